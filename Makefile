@@ -1,0 +1,49 @@
+# Arvel: one-command set-up for a fresh Debian machine (run as root).
+#   make run    install what is missing, build, prepare the demo program folder, start Arvel
+#   make test   install what is missing, build, run every test
+#   make build  configure and build only
+
+BUILD_DIR ?= build
+BIN_DIR   := $(BUILD_DIR)/bin
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+
+DEB_PACKAGES := cmake g++ make pkg-config \
+	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
+	libbenchmark-dev libsqlite3-dev xvfb xauth
+
+.PHONY: all deps build run test bench demo clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		if [ "$$(id -u)" -ne 0 ]; then echo "run as root to install:$$missing" >&2; exit 1; fi; \
+		apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+demo: build
+	$(BIN_DIR)/arvel-demo --dir $(BIN_DIR) --data ../shared/data
+
+run: demo
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "No display: starting Arvel under Xvfb"; xvfb-run -a $(BIN_DIR)/arvel; \
+	else $(BIN_DIR)/arvel; fi
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BIN_DIR)/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD_DIR)

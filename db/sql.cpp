@@ -1,0 +1,125 @@
+#include "db/sql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace arvel::db {
+namespace {
+
+QString Describe(const QString& message, const QString& sql, const QVariantList& values)
+{
+    QStringList shown;
+    for (const QVariant& v : values)
+        shown << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    return message + QStringLiteral(" [") + sql + QStringLiteral("] (") + shown.join(QStringLiteral(", "))
+        + u')';
+}
+
+}  // namespace
+
+SqlError::SqlError(const QString& message, const QString& sql, const QVariantList& values)
+    : std::runtime_error(Describe(message, sql, values).toStdString()),
+      m_message(message),
+      m_sql(sql),
+      m_values(values)
+{
+}
+
+Query::Query(const QSqlDatabase& db, const QString& sql) : m_query(db), m_sql(sql)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw SqlError(m_query.lastError().text(), sql, {});
+}
+
+Query& Query::bind(const QVariant& value)
+{
+    m_query.addBindValue(value);
+    m_values << value;
+    return *this;
+}
+
+Query& Query::bind(const std::optional<double>& value)
+{
+    return bind(value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double)));
+}
+
+Query& Query::exec()
+{
+    if (!m_query.exec())
+        throw SqlError(m_query.lastError().text(), m_sql, m_values);
+    return *this;
+}
+
+bool Query::next() { return m_query.next(); }
+bool Query::first() { return m_query.first(); }
+bool Query::seek(int row) { return m_query.seek(row); }
+
+QVariant Query::value(const QString& field) const
+{
+    const int i = m_query.record().indexOf(field);
+    if (i < 0)
+        throw SqlError(QStringLiteral("no field %1").arg(field), m_sql, m_values);
+    return m_query.value(i);
+}
+
+QVariant Query::value(int column) const { return m_query.value(column); }
+bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+QString Query::text(const QString& field) const { return value(field).toString(); }
+qint64 Query::integer(const QString& field) const { return value(field).toLongLong(); }
+double Query::number(const QString& field) const { return value(field).toDouble(); }
+
+std::optional<double> Query::optNumber(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+bool Query::boolean(const QString& field) const { return value(field).toLongLong() != 0; }
+qint64 Query::lastInsertId() const { return m_query.lastInsertId().toLongLong(); }
+int Query::rowsAffected() const { return m_query.numRowsAffected(); }
+
+void Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    Query q(db, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+}
+
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    Query q(db, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+{
+    if (!m_db.transaction())
+        throw SqlError(m_db.lastError().text(), QStringLiteral("BEGIN"), {});
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_db.commit()) {
+        const QString message = m_db.lastError().text();
+        m_db.rollback();
+        m_active = false;
+        throw SqlError(message, QStringLiteral("COMMIT"), {});
+    }
+    m_active = false;
+}
+
+}  // namespace arvel::db

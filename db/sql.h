@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace arvel::db {
+
+// A failed statement: the driver's text plus the SQL and the values bound to it,
+// so that a report or a test shows exactly what was sent.
+class SqlError : public std::runtime_error
+{
+public:
+    SqlError(const QString& message, const QString& sql, const QVariantList& values);
+    const QString& message() const { return m_message; }
+    const QString& sql() const { return m_sql; }
+    const QVariantList& values() const { return m_values; }
+
+private:
+    QString m_message;
+    QString m_sql;
+    QVariantList m_values;
+};
+
+// A statement with positional bound parameters ("?"). Numeric keys may stand
+// in the SQL text; every text from a user or a file goes through bind().
+//
+//     Query q(db, "SELECT Code, Name FROM Punkts WHERE ID = ?");
+//     q.bind(id).exec();
+//     while (q.next()) use(q.integer("Code"), q.text("Name"));
+class Query
+{
+public:
+    Query(const QSqlDatabase& db, const QString& sql);
+
+    Query& bind(const QVariant& value);
+    // Null when the optional is empty.
+    Query& bind(const std::optional<double>& value);
+    // Runs the statement; throws SqlError on failure.
+    Query& exec();
+    bool next();
+    bool first();
+    bool seek(int row);
+
+    QVariant value(const QString& field) const;
+    QVariant value(int column) const;
+    bool isNull(const QString& field) const;
+    QString text(const QString& field) const;
+    qint64 integer(const QString& field) const;
+    double number(const QString& field) const;
+    std::optional<double> optNumber(const QString& field) const;
+    bool boolean(const QString& field) const;
+
+    // Counter value of the row an INSERT just added.
+    qint64 lastInsertId() const;
+    int rowsAffected() const;
+    QSqlQuery& raw() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+    QVariantList m_values;
+};
+
+// Runs one statement with its values and returns nothing; throws SqlError.
+void Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// A transaction of the connection that rolls back unless commit() is called,
+// so every early return or exception leaves the file as it was.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();  // throws SqlError when the commit fails (the work is rolled back)
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
+}  // namespace arvel::db

@@ -1,0 +1,314 @@
+#include "foundation/phrasebook.h"
+
+#include "foundation/phrases.h"
+
+#include <array>
+
+namespace arvel {
+
+QString Tr(const Phrase& p)
+{
+    return GetPhrase(QLatin1String(p.section), QLatin1String(p.key), QString::fromUtf8(p.text));
+}
+
+namespace {
+
+using T = CaptionTarget;
+
+constexpr std::array<CaptionEntry, 11> kTF_Beacon{{
+    {{"LANGUAGE", "Type", "Type"}, T::Text, "RType", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Text, "LPointID", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Text, "LPointName", 0},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Text, "LLat", 0},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Text, "LLon", 0},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Text, "LFreq", 0},
+    {{"LANGUAGE", "Angle", "Angle"}, T::Text, "LAngle", 0},
+    {{"LANGUAGE", "Channel", "Channel"}, T::Text, "LChannel", 0},
+    {{"LANGUAGE", "RangeKM", "Range, km"}, T::Text, "LRange", 0},
+    {{"LANGUAGE", "Save", "Save"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+}};
+
+constexpr std::array<CaptionEntry, 15> kTF_RSBN{{
+    {{"LANGUAGE", "FRSBNTitle", "VORDME/RSBN database"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+    {{"LANGUAGE", "Add", "Add"}, T::Text, "BNew", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "BDel", 0},
+    {{"LANGUAGE", "Edit", "Edit"}, T::Text, "BEdit", 0},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PID", 0},
+    {{"LANGUAGE", "SearchByName", "Search by Name"}, T::Hint, "PName", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "Type", "Type"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "Angle", "Angle"}, T::Column, "G1", 3},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "G1", 4},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "G1", 5},
+    {{"LANGUAGE", "Channel", "Channel"}, T::Column, "G1", 6},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Column, "G1", 7},
+}};
+
+constexpr std::array<CaptionEntry, 12> kTF_VPP{{
+    {{"LANGUAGE", "Runway", "Runway"}, T::Text, "GBRunway", 0},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Text, "GBF", 0},
+    {{"LANGUAGE", "MagneticCourse", "Magnetic course"}, T::Text, "GBMC", 0},
+    {{"LANGUAGE", "DPRM", "DPRM"}, T::Text, "LDPRM", 0},
+    {{"LANGUAGE", "BPRM", "BPRM"}, T::Text, "LBPRM", 0},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Text, "LFreq", 0},
+    {{"LANGUAGE", "Save", "Save"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "ManualEnteringMD", "Manual entering the magnetic declension"}, T::Text, "LHMS", 0},
+    {{"LANGUAGE", "RunwayButtEnd", "Runway butt end"}, T::Text, "CFT", 0},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Text, "LLat", 0},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Text, "LLon", 0},
+}};
+
+constexpr std::array<CaptionEntry, 5> kTF_GOP{{
+    {{"LANGUAGE", "ID", "ID"}, T::Text, "LPointID", 0},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Text, "LLat", 0},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Text, "LLon", 0},
+    {{"LANGUAGE", "Save", "Save"}, T::Text, "BSave", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+}};
+
+constexpr std::array<CaptionEntry, 6> kTF_PPMSel{{
+    {{"LANGUAGE", "SelectPoint", "Select point"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "GM", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "GM", 1},
+    {{"LANGUAGE", "Type", "Type"}, T::Column, "GM", 2},
+}};
+
+constexpr std::array<CaptionEntry, 11> kTF_GOPunkts{{
+    {{"LANGUAGE", "MOPoints", "MO points"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Airport", "Airport"}, T::Text, "LAirport", 0},
+    {{"LANGUAGE", "MOPoints", "MO points"}, T::Text, "LGOP", 0},
+    {{"LANGUAGE", "Add", "Add"}, T::Text, "BAdd", 0},
+    {{"LANGUAGE", "FromDB", "From database"}, T::Text, "BFromDB", 0},
+    {{"LANGUAGE", "Edit", "Edit"}, T::Text, "BEdit", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "BDel", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "G1", 2},
+}};
+
+constexpr std::array<CaptionEntry, 25> kTF_AP{{
+    {{"LANGUAGE", "Airport", "Airport"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Runways", "Runways"}, T::Text, "GroupBox2", 0},
+    {{"LANGUAGE", "Elevation", "Elevation"}, T::Text, "LHAP", 0},
+    {{"LANGUAGE", "Ft", "ft"}, T::Text, "Lft", 0},
+    {{"LANGUAGE", "Mt", "m"}, T::Text, "Lm", 0},
+    {{"LANGUAGE", "FLTransition", "FL of the transition"}, T::Text, "LFLPer", 0},
+    {{"LANGUAGE", "HeightTransition", "Height of the transition"}, T::Text, "LHPer", 0},
+    {{"LANGUAGE", "ATIS", "ATIS"}, T::Text, "LATIS", 0},
+    {{"LANGUAGE", "VORDMERSBN", "VORDME/RSBN"}, T::Text, "LRSBN", 0},
+    {{"LANGUAGE", "Add", "Add"}, T::Text, "Badd", 0},
+    {{"LANGUAGE", "Edit", "Edit"}, T::Text, "Bedit", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "Bdel", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+    {{"LANGUAGE", "MOPoints", "MO points"}, T::Text, "BGOPoints", 0},
+    {{"LANGUAGE", "Select", "Select"}, T::Text, "BRSBNSel", 0},
+    {{"LANGUAGE", "Remove", "Remove"}, T::Text, "BRSBNDel", 0},
+    {{"LANGUAGE", "Runway", "Runway"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "DPRM", "DPRM"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "BPRM", "BPRM"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "MC", "MC"}, T::Column, "G1", 7},
+    {{"LANGUAGE", "ILSFreq", "ILS freq."}, T::Column, "G1", 3},
+    {{"LANGUAGE", "IZPU", "IZPU"}, T::Column, "G1", 8},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "G1", 4},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "G1", 5},
+    {{"LANGUAGE", "MD", "MD"}, T::Column, "G1", 6},
+}};
+
+constexpr std::array<CaptionEntry, 11> kTF_GOReady{{
+    {{"LANGUAGE", "CalculatingMO", "Calculating MO"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Airport", "Airport"}, T::Text, "LAP", 0},
+    {{"LANGUAGE", "ShowOnlyReadyMO", "Show only ready for MO"}, T::Text, "LShowReady", 0},
+    {{"LANGUAGE", "Calculate", "Calculate"}, T::Text, "BGOCalc", 0},
+    {{"LANGUAGE", "Properties", "Properties"}, T::Text, "BAP", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+    {{"LANGUAGE", "Calculate", "Calculate"}, T::Text, "Properties1", 0},
+    {{"LANGUAGE", "Properties", "Properties"}, T::Text, "Properties2", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "RWReadyForMO", "Runways ready for MO"}, T::Column, "G1", 2},
+}};
+
+constexpr std::array<CaptionEntry, 8> kTF_PSH{{
+    {{"LANGUAGE", "FNA", "Export to NA"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "ChooseCell", "Choose number of cell"}, T::Text, "GB1", 0},
+    {{"LANGUAGE", "Aircraft", "Aircraft"}, T::Text, "RGAir", 0},
+    {{"AIRCRAFTS", "Varnek", "Varnek"}, T::Item, "RGAir", 0},
+    {{"AIRCRAFTS", "Oskelo", "Oskelo"}, T::Item, "RGAir", 1},
+    {{"AIRCRAFTS", "Trumava", "Trumava"}, T::Item, "RGAir", 2},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+}};
+
+constexpr std::array<CaptionEntry, 6> kTF_Setup{{
+    {{"LANGUAGE", "Settings", "Settings"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "Language", "Language"}, T::Text, "Tab1", 0},
+    {{"LANGUAGE", "UseMainLang", "Use main language (English)"}, T::Item, "RGLang", 0},
+    {{"LANGUAGE", "UseAddLangs", "Use additional languages"}, T::Item, "RGLang", 1},
+}};
+
+constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
+    {{"LANGUAGE", "FRCreateTitle", "Creating the route"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "DepAP", "Dep. Airport"}, T::Text, "GBAPFrom", 0},
+    {{"LANGUAGE", "DestAP", "Dest. Airport"}, T::Text, "GBAPTo", 0},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "GAPFrom", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "GAPFrom", 1},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "GAPTo", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "GAPTo", 1},
+}};
+
+constexpr std::array<CaptionEntry, 9> kTF_RSBNSel{{
+    {{"LANGUAGE", "SelectBeacon", "Select beacon"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "GM", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "GM", 1},
+    {{"LANGUAGE", "Type", "Type"}, T::Column, "GM", 2},
+    {{"LANGUAGE", "DistKM", "Distance"}, T::Column, "GM", 3},
+    {{"LANGUAGE", "VORDME", "VORDME"}, T::Label, "VORDME", 0},
+    {{"LANGUAGE", "RSBN", "RSBN"}, T::Label, "RSBN", 0},
+}};
+
+constexpr std::array<CaptionEntry, 31> kTF_Points{{
+    {{"LANGUAGE", "FPointsTitle", "View/edit route"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Route", "Route"}, T::Text, "GBRoute", 0},
+    {{"LANGUAGE", "Point", "Point"}, T::Text, "GBPPM", 0},
+    {{"LANGUAGE", "Correction", "Correction"}, T::Text, "GBRSBN", 0},
+    {{"LANGUAGE", "Service", "Service"}, T::Text, "GBService", 0},
+    {{"LANGUAGE", "PointsOfRoute", "Points of route"}, T::Text, "GBPoints", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Text, "LName", 0},
+    {{"LANGUAGE", "FLMet", "FL, meters"}, T::Text, "LFL", 0},
+    {{"LANGUAGE", "DepAP", "Dep. airport"}, T::Text, "LDep", 0},
+    {{"LANGUAGE", "DestAP", "Dest. airport"}, T::Text, "LDest", 0},
+    {{"LANGUAGE", "DistKM", "Distance, km"}, T::Text, "LS", 0},
+    {{"LANGUAGE", "Fork", "Fork"}, T::Text, "LFork", 0},
+    {{"LANGUAGE", "Add", "Add"}, T::Text, "BNewP", 0},
+    {{"LANGUAGE", "Change", "Change"}, T::Text, "BEditP", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "BDelP", 0},
+    {{"LANGUAGE", "SelectBeacon", "Select beacon"}, T::Text, "BSelectM", 0},
+    {{"LANGUAGE", "DeleteCorr", "Delete correction"}, T::Text, "BDelM", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
+    {{"LANGUAGE", "ExportToPLN", "Export to *.pln"}, T::Text, "BToPLN", 0},
+    {{"LANGUAGE", "ExportToQ40", "Export to Q-40"}, T::Text, "BToQ40", 0},
+    {{"LANGUAGE", "ExportToNA", "Export to NA"}, T::Text, "BToPSh", 0},
+    {{"LANGUAGE", "Calculate", "Calculate"}, T::Text, "BCalc", 0},
+    {{"LANGUAGE", "Num", "#"}, T::Column, "GPPM", 0},
+    {{"LANGUAGE", "Point", "Point"}, T::Column, "GPPM", 1},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "GPPM", 2},
+    {{"LANGUAGE", "MPU", "MPU"}, T::Column, "GPPM", 4},
+    {{"LANGUAGE", "VORDME_RSBN", "VORDME /RSBN"}, T::Column, "GPPM", 6},
+    {{"LANGUAGE", "RSBNName", "RSBN name"}, T::Column, "GPPM", 7},
+    {{"LANGUAGE", "PunktProperties", "Punkt properties"}, T::Item, "PMenu1", 0},
+    {{"LANGUAGE", "AirportProperties", "Airport properties"}, T::Item, "PMenu1", 1},
+}};
+
+constexpr std::array<CaptionEntry, 9> kTF_PPM{{
+    {{"LANGUAGE", "PointType", "Point type"}, T::Text, "LPointType", 0},
+    {{"LANGUAGE", "PointID", "Point ID"}, T::Text, "LPointID", 0},
+    {{"LANGUAGE", "PointName", "Point name"}, T::Text, "LPointName", 0},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Text, "LLat", 0},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Text, "LLon", 0},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Text, "LFreq", 0},
+    {{"LANGUAGE", "Save", "Save"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "ManualEnteringMD", "Manual entering the magnetic declension"}, T::Text, "LHMS", 0},
+}};
+
+constexpr std::array<CaptionEntry, 15> kTF_Punkts{{
+    {{"LANGUAGE", "FPunktsTitle", "Points database"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+    {{"LANGUAGE", "Add", "Add"}, T::Text, "BNew", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "BDel", 0},
+    {{"LANGUAGE", "Edit", "Edit"}, T::Text, "BEdit", 0},
+    {{"LANGUAGE", "Airport", "Airport"}, T::Text, "BAP", 0},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PID", 0},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PName", 0},
+    {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "Type", "Type"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "Frequency", "Frequency"}, T::Column, "G1", 3},
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "G1", 4},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "G1", 5},
+    {{"LANGUAGE", "MagDec", "Mag. dec."}, T::Column, "G1", 6},
+}};
+
+constexpr std::array<CaptionEntry, 26> kTF_Main{{
+    {{"LANGUAGE", "FMainTitle", "Navigational calculator"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
+    {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
+    {{"LANGUAGE", "ImportPln", "Import FS *.pln"}, T::Text, "BNew", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "BDel", 0},
+    {{"LANGUAGE", "ViewEdit", "View/edit"}, T::Text, "BEdit", 0},
+    {{"LANGUAGE", "CalculatingMO", "Calculating MO"}, T::Text, "BGO", 0},
+    {{"LANGUAGE", "Create", "Create"}, T::Text, "NNew", 0},
+    {{"LANGUAGE", "Route", "Route"}, T::Text, "N1", 0},
+    {{"LANGUAGE", "Points", "Points"}, T::Text, "N2", 0},
+    {{"LANGUAGE", "VORDMERSBN", "VORDME/RSBN"}, T::Text, "N3", 0},
+    {{"LANGUAGE", "About", "About"}, T::Text, "N4", 0},
+    {{"LANGUAGE", "CalculatingMO", "Calculating MO"}, T::Text, "GOdata1", 0},
+    {{"LANGUAGE", "Quit", "Quit"}, T::Text, "Quit1", 0},
+    {{"LANGUAGE", "Settings", "Settings"}, T::Text, "Settings1", 0},
+    {{"LANGUAGE", "ViewEdit", "View/edit"}, T::Text, "ViewEdit1", 0},
+    {{"LANGUAGE", "ImportPln", "Import FS *.pln"}, T::Text, "Importpln1", 0},
+    {{"LANGUAGE", "Delete", "Delete"}, T::Text, "Delete1", 0},
+    {{"LANGUAGE", "Routes", "Routes"}, T::Text, "LRoutes", 0},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PName", 0},
+    {{"LANGUAGE", "Name", "Name"}, T::Column, "G1", 0},
+    {{"LANGUAGE", "DepAP", "Dep. airport"}, T::Column, "G1", 1},
+    {{"LANGUAGE", "DestAP", "Dest. airport"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "Distance", "Distance"}, T::Column, "G1", 3},
+    {{"LANGUAGE", "Fork", "Fork"}, T::Column, "G1", 4},
+    {{"LANGUAGE", "FL", "FL"}, T::Column, "G1", 5},
+}};
+
+}  // namespace
+
+std::span<const CaptionEntry> WindowCaptions(std::string_view w)
+{
+    if (w == "TF_Beacon")
+        return kTF_Beacon;
+    if (w == "TF_RSBN")
+        return kTF_RSBN;
+    if (w == "TF_VPP")
+        return kTF_VPP;
+    if (w == "TF_GOP")
+        return kTF_GOP;
+    if (w == "TF_PPMSel")
+        return kTF_PPMSel;
+    if (w == "TF_GOPunkts")
+        return kTF_GOPunkts;
+    if (w == "TF_AP")
+        return kTF_AP;
+    if (w == "TF_GOReady")
+        return kTF_GOReady;
+    if (w == "TF_PSH")
+        return kTF_PSH;
+    if (w == "TF_Setup")
+        return kTF_Setup;
+    if (w == "TF_RCreate")
+        return kTF_RCreate;
+    if (w == "TF_RSBNSel")
+        return kTF_RSBNSel;
+    if (w == "TF_Points")
+        return kTF_Points;
+    if (w == "TF_PPM")
+        return kTF_PPM;
+    if (w == "TF_Punkts")
+        return kTF_Punkts;
+    if (w == "TF_Main")
+        return kTF_Main;
+    return {};
+}
+
+}  // namespace arvel

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+
+// Coordinates in their stored text form and the small text and number helpers
+// of the external forms (flight plans, route creation, navigation-computer files).
+//
+// Stored form: latitude "N57*20.00" (hemisphere N/S, two-digit degrees, "*",
+// minutes with two decimals), longitude "E061*55.00" (E/W, three-digit degrees).
+// North and east are positive. Inside stored texts, SQL and files the decimal
+// separator is always "."; numbers shown in windows use the locale's separator,
+// which is the Qt default locale's (QLocale()).
+namespace arvel::nav {
+
+inline constexpr double kDegToRad = 0.017453292519943295769;
+inline constexpr double kRadToDeg = 57.295779513082320877;
+
+// Thrown where a coordinate text cannot be read as a number: the caller treats
+// it as a failed read of that record and shows what() to the user.
+class CoordinateError : public std::exception
+{
+public:
+    explicit CoordinateError(QString message);
+    const char* what() const noexcept override { return m_utf8.constData(); }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// Signed radians of a stored latitude or longitude text whose "." has already
+// been turned into the locale separator (DotToLocaleSeparator). The sign is
+// negative for a first character "S", "s", "W" or "w"; any other first
+// character is dropped and counts as positive. Throws CoordinateError for a
+// text without "*" or with parts that are not numbers.
+double CoordTextToRadians(const QString& text);
+
+// Convenience: CoordTextToRadians(DotToLocaleSeparator(stored)).
+double StoredCoordToRadians(const QString& stored);
+
+QString DotToLocaleSeparator(const QString& text);    // first "." -> locale separator
+QString CommaToDot(const QString& text);              // first "," -> "."
+QString LocaleSeparatorToDot(const QString& text);    // first locale separator -> "."
+QString CharToLocaleSeparator(const QString& text, QChar ch);  // every ch -> locale separator
+QChar LocaleDecimalSeparator();
+
+// The verdict of the coordinate entry group's check on the text of a masked
+// edit ("57*20.00" / "061*55.00", blanks where nothing was typed). `normalized`
+// is the text to write back into the edit whatever the verdict: blanks become
+// zeros, cut into degrees, minutes and hundredths at the fixed positions.
+struct CoordinateCheck
+{
+    QString normalized;
+    bool valid = false;
+};
+CoordinateCheck CheckLatitudeText(const QString& editText);
+CoordinateCheck CheckLongitudeText(const QString& editText);
+
+// True for a text in the exact stored form within the limits of the entry
+// group's check ("N57*20.00"; "E061*55.00"). A comma in place of the point is
+// accepted, as stored rows may carry one.
+bool IsStoredLatitudeText(const QString& text);
+bool IsStoredLongitudeText(const QString& text);
+
+// A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
+// The input must not be empty.
+QString NormalizeLatitudeText(const QString& text);
+QString NormalizeLongitudeText(const QString& text);
+
+QString SpaceAfterDegreeMark(const QString& text);        // N57*20.00 -> N57* 20.00
+QString DropLongitudeLeadingZero(const QString& text);    // E061* 55.00 -> E61* 55.00
+QString SignedAltitudeText(qint64 value);                 // 1500 -> +001500.00
+QString SignedElevationText(double value);                // 152.36 -> +000152.40
+QString TwoDecimalsText(double value);                    // 152.4 -> 152.40
+double RoundToTenths(double value);                       // trunc + halves-to-even tenths
+QString FirstCommaField(const QString& text);
+QString DropCommaFields(const QString& text, int n);
+QString ReplaceAllChars(const QString& text, QChar ch, const QString& replacement);
+QString ApostrophesToBackquotes(const QString& text);
+
+// The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double x);
+// x rounded to one decimal, halves to even: the rounding of every stored value.
+double RoundTenth(double x);
+
+// The locale's shortest number text of a value ("619.9", "-4.1", "5").
+QString ShortNumberText(double value);
+
+}  // namespace arvel::nav

@@ -1,0 +1,49 @@
+#pragma once
+
+// Great-circle navigation on a sphere where one minute of arc is 1.852 km.
+//
+// Positions are radians, north and east positive. Courses, convergences and
+// declinations are degrees, courses clockwise from true north in 0..360 with
+// 360 a possible result distinct from 0. Every formula here, including its
+// treatment of degenerate positions, is part of the navigation values the
+// program stores and prints: change none of them without changing those.
+namespace arvel::nav {
+
+struct Position
+{
+    double lat = 0;  // radians, north positive
+    double lon = 0;  // radians, east positive
+};
+
+// Longitude difference used in place of an exact zero inside the course
+// formula (about 0.6 seconds of arc west), so two points on one meridian
+// never divide by zero.
+inline constexpr double kZeroLongitudeSubstitute = -2.90888e-6;
+inline constexpr double kKmPerDegree = 60.0 * 1.852;
+
+// Distance in km, >= 0, symmetric. Coincident points give 0.
+double GreatCircleDistance(Position a, Position b);
+
+// Initial true course from x to y, degrees. Coincident points give 0. The half
+// of the compass is chosen by comparing the signed longitudes, without
+// wrapping at 180 degrees: y with a smaller longitude is taken as west of x.
+double TrueCourse(Position x, Position y);
+
+// Signed convergence of the meridians of p and q, degrees: the amount by which
+// the great circle's course at one end differs from its reverse at the other,
+// negative when q's longitude >= p's. Identical points give 0.
+double MeridianConvergence(Position p, Position q);
+
+// MeridianConvergence(p, q) - (msP - msQ).
+double MeridianCorrection(Position p, Position q, double msP, double msQ);
+
+// b - a.
+double AngleDifference(double a, double b);
+
+// At most one step of 360 each way: 370 -> 10, -10 -> 350, -370 -> -10, 360 -> 360.
+double NormalizeAngleOnce(double x);
+
+// Repeated steps: -370 -> 350, 725 -> 5, 360 -> 360.
+double NormalizeAngle(double x);
+
+}  // namespace arvel::nav

@@ -1,0 +1,121 @@
+#include "tests/support/testsupport.h"
+
+#include "db/database.h"
+#include "foundation/filepaths.h"
+#include "foundation/settings.h"
+#include "nav/magdec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace arvel::test {
+
+RecordingMessages::RecordingMessages()
+{
+    SetMessages(this);
+}
+
+RecordingMessages::~RecordingMessages()
+{
+    SetMessages(nullptr);
+}
+
+void RecordingMessages::error(QObject* owner, const QString& caption, const QString& text)
+{
+    messages << Message{Kind::Error, owner, caption, text};
+}
+
+bool RecordingMessages::question(QObject* owner, const QString& caption, const QString& text)
+{
+    messages << Message{Kind::Question, owner, caption, text};
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+void RecordingMessages::information(QObject* owner, const QString& caption, const QString& text)
+{
+    messages << Message{Kind::Information, owner, caption, text};
+}
+
+QStringList RecordingMessages::texts() const
+{
+    QStringList out;
+    for (const Message& m : messages)
+        out << m.text;
+    return out;
+}
+
+QStringList RecordingMessages::errors() const
+{
+    QStringList out;
+    for (const Message& m : messages) {
+        if (m.kind == Kind::Error)
+            out << m.text;
+    }
+    return out;
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
+    SetProgramFolder(m_dir.path());
+    CurrentSettings() = Settings{};
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    db::CloseConnection();
+    SetProgramFolder(QString());
+    CurrentSettings() = Settings{};
+}
+
+QString TempProgramFolder::path() const
+{
+    return WithTrailingSlash(m_dir.path());
+}
+
+void TempProgramFolder::write(const QString& name, const QByteArray& content) const
+{
+    const QString p = file(name);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray TempProgramFolder::read(const QString& name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void TempProgramFolder::openDatabase()
+{
+    const QString p = file(db::kDatabaseFileName);
+    QString error;
+    QVERIFY2(db::CreateDatabaseFile(p, &error), qPrintable(error));
+    QVERIFY(db::OpenConnection(p));
+}
+
+void WriteMagDecTable(const QString& path, const std::function<qint16(int, int)>& cellValue, qint64 size)
+{
+    QByteArray bytes(nav::kMagDecHeaderSize, '\0');
+    bytes.reserve(nav::kMagDecHeaderSize + 2 * nav::kMagDecColumns * nav::kMagDecRows);
+    for (int c = 0; c < nav::kMagDecColumns; ++c) {
+        for (int r = 0; r < nav::kMagDecRows; ++r) {
+            const quint16 v = quint16(cellValue(c, r));
+            bytes.append(char(v & 0xFF));
+            bytes.append(char(v >> 8));
+        }
+    }
+    if (size >= 0)
+        bytes.truncate(size);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace arvel::test
