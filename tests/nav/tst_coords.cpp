@@ -1,0 +1,197 @@
+#include "nav/coords.h"
+
+#include <QLocale>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace arvel::nav;
+
+class TestCoords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void toRadians_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("degrees");
+        for (const char* locale : {"C", "de_DE"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("%s equator", locale) << l << "N00*00.00" << 0.0;
+            QTest::addRow("%s south", locale) << l << "S45*30.00" << -45.5;
+            QTest::addRow("%s west 180", locale) << l << "W180*00.00" << -180.0;
+            QTest::addRow("%s east", locale) << l << "E061*55.00" << 61.0 + 55.0 / 60.0;
+            QTest::addRow("%s lower s", locale) << l << "s10*30.00" << -10.5;
+            QTest::addRow("%s lower w", locale) << l << "w010*30.00" << -10.5;
+            // Any other first character is dropped and counts as positive.
+            QTest::addRow("%s digit first", locale) << l << "510*30.00" << 10.5;
+        }
+    }
+    void toRadians()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, stored);
+        QFETCH(double, degrees);
+        QLocale::setDefault(QLocale(locale));
+        QVERIFY(std::fabs(StoredCoordToRadians(stored) - degrees * kDegToRad) < 1e-15);
+    }
+
+    void unreadableTextThrows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no asterisk") << "N5720.00";
+        QTest::newRow("letters") << "N5x*20.00";
+        QTest::newRow("empty minutes") << "N57*";
+        QTest::newRow("empty") << "";
+    }
+    void unreadableTextThrows()
+    {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(CoordinateError, StoredCoordToRadians(text));
+    }
+
+    void separators()
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(DotToLocaleSeparator("N57*20.00"), QString("N57*20,00"));
+        QCOMPARE(LocaleSeparatorToDot("12,5"), QString("12.5"));
+        QCOMPARE(CharToLocaleSeparator("1.2.3", u'.'), QString("1,2,3"));
+        QCOMPARE(ShortNumberText(619.9), QString("619,9"));
+        QCOMPARE(TwoDecimalsText(152.4), QString("152.40"));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(DotToLocaleSeparator(""), QString());
+        QCOMPARE(CommaToDot("N57*20,00"), QString("N57*20.00"));
+        QCOMPARE(ShortNumberText(12000), QString("12000"));
+        QCOMPARE(ShortNumberText(-4.1), QString("-4.1"));
+    }
+
+    void entryCheck_data()
+    {
+        QTest::addColumn<bool>("latitude");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("normalized");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ordinary") << true << "57*20.00" << "57*20.00" << true;
+        QTest::newRow("blanks become zeros") << true << "9 *3 . " << "90*30.00" << false;
+        QTest::newRow("empty latitude") << true << "  *  .  " << "00*00.00" << true;
+        QTest::newRow("sixty minutes") << true << "45*60.00" << "45*60.00" << true;
+        QTest::newRow("past sixty") << true << "45*60.01" << "45*60.01" << false;
+        QTest::newRow("pole") << true << "90*00.00" << "90*00.00" << true;
+        QTest::newRow("past pole") << true << "90*00.01" << "90*00.01" << false;
+        QTest::newRow("degrees 91") << true << "91*00.00" << "91*00.00" << false;
+        QTest::newRow("antimeridian") << false << "180*00.00" << "180*00.00" << true;
+        QTest::newRow("past antimeridian") << false << "180*00.01" << "180*00.01" << false;
+        QTest::newRow("61 minutes") << false << "179*61.00" << "179*61.00" << false;
+        QTest::newRow("empty longitude") << false << "   *  .  " << "000*00.00" << true;
+    }
+    void entryCheck()
+    {
+        QFETCH(bool, latitude);
+        QFETCH(QString, edit);
+        QFETCH(QString, normalized);
+        QFETCH(bool, valid);
+        const CoordinateCheck c = latitude ? CheckLatitudeText(edit) : CheckLongitudeText(edit);
+        QCOMPARE(c.normalized, normalized);
+        QCOMPARE(c.valid, valid);
+    }
+
+    void storedForm()
+    {
+        QVERIFY(IsStoredLatitudeText("N57*20.00"));
+        QVERIFY(IsStoredLatitudeText("S90*00.00"));
+        QVERIFY(IsStoredLongitudeText("E061*55.00"));
+        QVERIFY(IsStoredLongitudeText("W061*55,00"));
+        QVERIFY(!IsStoredLatitudeText("N91*00.00"));
+        QVERIFY(!IsStoredLatitudeText("E57*20.00"));
+        QVERIFY(!IsStoredLongitudeText("E61*55.00"));
+        QVERIFY(!IsStoredLongitudeText("E181*00.00"));
+    }
+
+    void flightPlanForms_data()
+    {
+        QTest::addColumn<bool>("latitude");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plan latitude") << true << "N55* 58.40'" << "N55*58.40";
+        QTest::newRow("plan longitude") << false << "E37* 24.9'" << "E037*24.90";
+        QTest::newRow("short parts") << false << "W7*5.5" << "W007*05.50";
+        QTest::newRow("comma") << true << " S5*3,25 " << "S05*03.25";
+    }
+    void flightPlanForms()
+    {
+        QFETCH(bool, latitude);
+        QFETCH(QString, input);
+        QFETCH(QString, stored);
+        QCOMPARE(latitude ? NormalizeLatitudeText(input) : NormalizeLongitudeText(input), stored);
+    }
+
+    void textHelpers()
+    {
+        QCOMPARE(SpaceAfterDegreeMark("N57*20.00"), QString("N57* 20.00"));
+        QCOMPARE(DropLongitudeLeadingZero("E061* 55.00"), QString("E61* 55.00"));
+        QCOMPARE(DropLongitudeLeadingZero("E006* 55.00"), QString("E06* 55.00"));
+        QCOMPARE(DropLongitudeLeadingZero("W000*30.00"), QString("W00*30.00"));
+        QCOMPARE(DropLongitudeLeadingZero("E161*00.00"), QString("E161*00.00"));
+        QCOMPARE(FirstCommaField("ID, A, B"), QString("ID"));
+        QCOMPARE(FirstCommaField("ID"), QString("ID"));
+        QCOMPARE(DropCommaFields("ID, A, B", 1), QString(" A, B"));
+        QCOMPARE(DropCommaFields("ID, A, B", 5), QString(" B"));
+        QCOMPARE(ReplaceAllChars("a-b-c", u'-', ""), QString("abc"));
+        QCOMPARE(ApostrophesToBackquotes("Pulkovo's"), QString("Pulkovo`s"));
+    }
+
+    void signedTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("elevation");
+        QTest::newRow("627") << 627.0 << "+000627.00";
+        QTest::newRow("152.36") << 152.36 << "+000152.40";
+        QTest::newRow("-11") << -11.0 << "-000011.00";
+        QTest::newRow("-0.04 keeps its sign") << -0.04 << "-000000.00";
+        QTest::newRow("seven digits") << 1234567.0 << "+1234567.00";
+    }
+    void signedTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, elevation);
+        QCOMPARE(SignedElevationText(value), elevation);
+    }
+
+    void altitudeText()
+    {
+        QCOMPARE(SignedAltitudeText(1500), QString("+001500.00"));
+        QCOMPARE(SignedAltitudeText(-20), QString("-000020.00"));
+        QCOMPARE(SignedAltitudeText(0), QString("+000000.00"));
+        QCOMPARE(SignedAltitudeText(1234567), QString("+1234567.00"));
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("tenth");
+        QTest::addColumn<double>("toTenths");
+        QTest::newRow("half down to even") << 0.25 << 0.2 << 0.2;
+        QTest::newRow("half up to even") << 0.75 << 0.8 << 0.8;
+        QTest::newRow("negative") << -4.06 << -4.1 << -4.1;
+        QTest::newRow("whole") << 360.0 << 360.0 << 360.0;
+        QTest::newRow("due north course") << 359.9995 << 360.0 << 360.0;
+    }
+    void rounding()
+    {
+        QFETCH(double, x);
+        QFETCH(double, tenth);
+        QFETCH(double, toTenths);
+        QCOMPARE(RoundTenth(x), tenth);
+        QCOMPARE(RoundToTenths(x), toTenths);
+        QCOMPARE(RoundHalfEven(2.5), 2.0);
+        QCOMPARE(RoundHalfEven(3.5), 4.0);
+        QCOMPARE(RoundHalfEven(-2.5), -2.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoords)
+#include "tst_coords.moc"

@@ -1,0 +1,98 @@
+#include "nav/coords.h"
+#include "nav/magdec.h"
+#include "tests/support/testsupport.h"
+
+#include <QtTest>
+
+using namespace arvel;
+using namespace arvel::nav;
+
+namespace {
+
+// Every cell holds its own index, so a lookup tells which cell it read.
+qint16 CellIndex(int column, int row)
+{
+    return qint16((column * kMagDecRows + row) % 32768);
+}
+
+}  // namespace
+
+class TestMagDec : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cells_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("start-up test position") << "N57*20.00" << "E061*55.00" << 62 << 147;
+        QTest::newRow("half degree to even down") << "N56*30.00" << "E000*00.00" << 0 << 146;
+        QTest::newRow("half degree to even up") << "N57*30.00" << "E000*00.00" << 0 << 148;
+        QTest::newRow("south half") << "S56*30.00" << "E000*00.00" << 0 << 34;
+        // Read as 56*30.0: the hundredths digit never tips the half.
+        QTest::newRow("hundredths dropped") << "N56*30.05" << "E000*00.00" << 0 << 146;
+        QTest::newRow("east 180") << "N00*00.00" << "E180*00.00" << 180 << 90;
+        QTest::newRow("west 180") << "N00*00.00" << "W180*00.00" << 180 << 90;
+        QTest::newRow("north pole") << "N90*00.00" << "E000*00.00" << 0 << 180;
+        QTest::newRow("south pole") << "S90*00.00" << "E000*00.00" << 0 << 0;
+        QTest::newRow("west 1") << "N00*00.00" << "W001*00.00" << 359 << 90;
+        // West longitudes rounding to 0 lie on the Greenwich meridian: column 0.
+        QTest::newRow("west 0 is column 0") << "N00*00.00" << "W000*20.00" << 0 << 90;
+    }
+    void cells()
+    {
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        const MagDecCell cell = MagDecCellOf(lat, lon);
+        QCOMPARE(cell.column, column);
+        QCOMPARE(cell.row, row);
+    }
+
+    void readsTheCellValue()
+    {
+        test::TempProgramFolder folder;
+        const QString fs = folder.path() + QStringLiteral("fs9/");
+        // The table is found whatever the case of its path on disk.
+        const QString table = fs + QStringLiteral("scenery/base/scenery/MAGDEC.BGL");
+        test::WriteMagDecTable(table, CellIndex);
+        const double unit = 360.0 / 65536.0;
+        // Column 62, row 147: cell 11369.
+        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", fs), RoundTenth(11369 * unit));
+        QCOMPARE(MagneticDeclination("N00*00.00", "W000*20.00", fs), RoundTenth(90 * unit));
+    }
+
+    void extremeCellValues()
+    {
+        test::TempProgramFolder folder;
+        const QString path = folder.file("magdec.bgl");
+        test::WriteMagDecTable(path, [](int column, int) { return qint16(column == 0 ? -32768 : 32767); });
+        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path), -180.0);
+        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E001*00.00", path), 180.0);
+    }
+
+    void unreadableTableGivesZero()
+    {
+        test::TempProgramFolder folder;
+        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", folder.path()), 0.0);
+        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", QString()), 0.0);
+        // Cut off before the test position's cell (offset 22874).
+        const QString path = folder.file("short.bgl");
+        test::WriteMagDecTable(path, [](int, int) { return qint16(1000); }, 22875);
+        QCOMPARE(MagneticDeclinationFromTable("N57*20.00", "E061*55.00", path), 0.0);
+        QVERIFY(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path) != 0.0);
+    }
+
+    void unreadableCoordinateThrows()
+    {
+        QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N5720.00", "E061*55.00"));
+        QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N57*20.00", "E0x1*55.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMagDec)
+#include "tst_magdec.moc"
