@@ -39,7 +39,7 @@ Query& Query::bind(const QVariant& value)
     return *this;
 }
 
-Query& Query::bind(const std::optional<double>& value)
+Query& Query::bindOptional(const std::optional<double>& value)
 {
     return bind(value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double)));
 }

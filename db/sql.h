@@ -39,8 +39,8 @@ public:
     Query(const QSqlDatabase& db, const QString& sql);
 
     Query& bind(const QVariant& value);
-    // Null when the optional is empty.
-    Query& bind(const std::optional<double>& value);
+    // A REAL, or Null when the optional is empty.
+    Query& bindOptional(const std::optional<double>& value);
     // Runs the statement; throws SqlError on failure.
     Query& exec();
     bool next();
