@@ -1,0 +1,352 @@
+#include "app/widgets/datagrid.h"
+
+#include "foundation/displayformat.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace arvel {
+namespace {
+
+const QColor kTitleColor(0, 0, 128);
+
+// Draws a cell the grid's way: the owner's colours through the style option,
+// the default drawing, then the owner's mark on top.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const CellStyle style = styleFor(index);
+        if (style.mark.isEmpty())
+            return;
+        painter->save();
+        QColor color = style.markColor;
+        if (!color.isValid())
+            color = style.foreground.isValid() ? style.foreground : option.palette.color(QPalette::Text);
+        painter->setPen(color);
+        const QRect r = option.rect.adjusted(style.markOffset.x(), style.markOffset.y(), 0, 0);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, style.mark);
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const CellStyle style = styleFor(index);
+        const bool selected = isCurrent(index);
+        option->state &= ~QStyle::State_HasFocus;
+        if (selected) {
+            option->state |= QStyle::State_Selected;
+            if (style.background.isValid())
+                option->palette.setColor(QPalette::Highlight, style.background);
+            if (style.foreground.isValid())
+                option->palette.setColor(QPalette::HighlightedText, style.foreground);
+        } else {
+            option->state &= ~QStyle::State_Selected;
+            if (style.background.isValid())
+                option->backgroundBrush = style.background;
+            if (style.foreground.isValid())
+                option->palette.setColor(QPalette::Text, style.foreground);
+        }
+        if (style.bold)
+            option->font.setBold(true);
+    }
+
+private:
+    bool isCurrent(const QModelIndex& index) const
+    {
+        const db::RowSet* rows = m_grid->rowSet();
+        return rows && index.row() == rows->currentRow();
+    }
+
+    CellStyle styleFor(const QModelIndex& index) const
+    {
+        CellContext c;
+        c.row = index.row();
+        c.column = index.column();
+        c.selected = isCurrent(index);
+        c.gridFocused = m_grid->hasFocus();
+        return m_grid->styleOf(c);
+    }
+
+    DataGrid* m_grid;
+};
+
+}  // namespace
+
+// ---- RowSetModel ---------------------------------------------------------------
+
+RowSetModel::RowSetModel(db::RowSet* rows, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_columns(std::move(columns))
+{
+    resolveFields();
+    connect(rows, &db::RowSet::reloaded, this, [this] {
+        beginResetModel();
+        resolveFields();
+        endResetModel();
+    });
+    connect(rows, &db::RowSet::rowChanged, this, [this](int row) {
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void RowSetModel::resolveFields()
+{
+    m_fieldColumns.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldColumns.push_back(m_rows && !c.field.isEmpty() ? m_rows->fieldIndex(c.field) : -1);
+}
+
+void RowSetModel::setColumnTitle(int index, const QString& title)
+{
+    if (index < 0 || index >= columnCount())
+        return;
+    m_columns[size_t(index)].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, index, index);
+}
+
+RowSetModel::SortMark RowSetModel::sortMark(int column) const
+{
+    return column == m_sortColumn ? m_sortMark : SortMark::None;
+}
+
+void RowSetModel::setSortMark(int column, SortMark mark)
+{
+    if (mark == SortMark::None) {
+        if (column != m_sortColumn)
+            return;
+        m_sortColumn = -1;
+        m_sortMark = SortMark::None;
+    } else {
+        m_sortColumn = column;
+        m_sortMark = mark;
+    }
+    Q_EMIT sortMarkChanged();
+}
+
+int RowSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : m_rows->rowCount();
+}
+
+int RowSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString RowSetModel::displayText(int row, int column) const
+{
+    const int field = m_fieldColumns.at(size_t(column));
+    if (field < 0 || !m_rows || row < 0 || row >= m_rows->rowCount())
+        return {};
+    return FormatDisplayValue(m_rows->valueAt(row, field), m_columns[size_t(column)].format);
+}
+
+QVariant RowSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return int(m_columns[size_t(index.column())].alignment | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_columns[size_t(section)].title;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::ForegroundRole:
+        return kTitleColor;
+    default:
+        return {};
+    }
+}
+
+bool RowSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    setColumnTitle(section, value.toString());
+    return true;
+}
+
+Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---- DataGrid ------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    setItemDelegate(new CellDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Q_EMIT titleClicked(column);
+        // The header flips its own indicator on a click; the model's mark decides.
+        syncSortIndicator();
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+db::RowSet* DataGrid::rowSet() const
+{
+    return m_model ? m_model->rowSet() : nullptr;
+}
+
+void DataGrid::setRowSet(db::RowSet* rows, std::vector<GridColumn> columns)
+{
+    for (const auto& c : m_rowConnections)
+        disconnect(c);
+    m_rowConnections.clear();
+    RowSetModel* old = m_model;
+    QItemSelectionModel* oldSelection = selectionModel();
+    m_model = new RowSetModel(rows, std::move(columns), this);
+    setModel(m_model);
+    delete oldSelection;
+    delete old;
+
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        setColumnWidth(c, m_model->column(c).width);
+        setColumnHidden(c, !m_model->column(c).visible);
+    }
+    connect(m_model, &RowSetModel::sortMarkChanged, this, &DataGrid::syncSortIndicator);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid() || !rowSet())
+                    return;
+                rowSet()->setCurrentRow(current.row());
+            });
+    m_rowConnections.push_back(
+        connect(rows, &db::RowSet::currentRowChanged, this, [this] { syncFromRowSet(); }));
+    m_rowConnections.push_back(connect(rows, &db::RowSet::reloaded, this, [this] { onReloaded(); }));
+    syncSortIndicator();
+    syncFromRowSet();
+}
+
+void DataGrid::setStripes(const QColor& odd, const QColor& even)
+{
+    m_oddStripe = odd;
+    m_evenStripe = even;
+    viewport()->update();
+}
+
+CellStyle DataGrid::styleOf(const CellContext& context) const
+{
+    CellStyle style;
+    if (m_styler)
+        style = m_styler(context);
+    if (!context.selected && !style.background.isValid()) {
+        const QColor& stripe = (context.row + 1) % 2 == 1 ? m_oddStripe : m_evenStripe;
+        if (stripe.isValid())
+            style.background = stripe;
+    }
+    return style;
+}
+
+void DataGrid::onReloaded()
+{
+    // The model has been reset; the row set's currentRowChanged follows and selects.
+    viewport()->update();
+}
+
+void DataGrid::syncFromRowSet()
+{
+    db::RowSet* rows = rowSet();
+    if (!rows || !selectionModel())
+        return;
+    m_syncing = true;
+    const int row = rows->currentRow();
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        int column = 0;
+        while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+            ++column;
+        const QModelIndex index = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    m_syncing = false;
+    viewport()->update();
+}
+
+void DataGrid::syncSortIndicator()
+{
+    if (!m_model || m_model->sortColumn() < 0) {
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    const int column = m_model->sortColumn();
+    horizontalHeader()->setSortIndicator(column, m_model->sortMark(column) == RowSetModel::SortMark::Descending
+                                                     ? Qt::DescendingOrder
+                                                     : Qt::AscendingOrder);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        Q_EMIT rowDoubleClicked(index.row());
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void SortGridByColumn(DataGrid* grid, db::RowSet& rows, const QString& field, int clickedColumn,
+                      std::initializer_list<int> otherColumns)
+{
+    using Mark = RowSetModel::SortMark;
+    RowSetModel* model = grid->gridModel();
+    for (int c : otherColumns) {
+        if (c != clickedColumn)
+            model->setSortMark(c, Mark::None);
+    }
+    const Mark next = model->sortMark(clickedColumn) == Mark::Ascending ? Mark::Descending : Mark::Ascending;
+    model->setSortMark(clickedColumn, next);
+    rows.sort(field, next == Mark::Ascending ? db::RowSet::SortOrder::Ascending : db::RowSet::SortOrder::Descending);
+}
+
+}  // namespace arvel

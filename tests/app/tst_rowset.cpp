@@ -1,0 +1,217 @@
+#include "db/database.h"
+#include "db/rowset.h"
+#include "db/sql.h"
+#include "tests/support/testsupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace arvel;
+using arvel::db::RowSet;
+
+namespace {
+
+const char* kRoutesSql = "SELECT Code, Name, S, FL, FCalc FROM Routes ORDER BY Code";
+
+// Code 1..6 in insertion order; S with a Null and numbers that sort
+// differently as text; two equal names to show that the sort is stable.
+void AddRoutes()
+{
+    const QSqlDatabase c = db::Connection();
+    const auto add = [&](const QString& name, const QVariant& s, int fl) {
+        db::Exec(c, QStringLiteral("INSERT INTO Routes (Name, S, FL, FCalc) VALUES (?, ?, ?, TRUE)"),
+                 {name, s, fl});
+    };
+    add(QStringLiteral("Sochi - Moskva"), 1200.5, 10100);                       // 1
+    add(QStringLiteral("moskva - Kazan"), 20.0, 9600);                          // 2
+    add(QStringLiteral("Москва - Самара"), QVariant(QMetaType(QMetaType::Double)), 8100);  // 3
+    add(QStringLiteral("Adler - Riga"), 3.0, 10100);                            // 4
+    add(QStringLiteral("moskva - Kazan"), 100.0, 10600);                        // 5
+    add(QStringLiteral("Bryansk"), 100.0, 900);                                 // 6
+}
+
+QList<qint64> Codes(const RowSet& rows)
+{
+    QList<qint64> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.valueAt(r, QStringLiteral("code")).toLongLong();
+    return out;
+}
+
+}  // namespace
+
+class TestRowSet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<test::TempProgramFolder>();
+        m_folder->openDatabase();
+        AddRoutes();
+    }
+    void cleanup() { m_folder.reset(); }
+
+    void openAndFieldAccess()
+    {
+        RowSet rows;
+        QSignalSpy moved(&rows, &RowSet::currentRowChanged);
+        QSignalSpy reloaded(&rows, &RowSet::reloaded);
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        QVERIFY(rows.isOpen());
+        QCOMPARE(rows.rowCount(), 6);
+        QCOMPARE(rows.recNo(), 1);
+        QCOMPARE(reloaded.count(), 1);
+        QCOMPARE(moved.count(), 1);
+        // Names match whatever their case.
+        QCOMPARE(rows.text(QStringLiteral("NAME")), QStringLiteral("Sochi - Moskva"));
+        QCOMPARE(rows.integer(QStringLiteral("fl")), 10100);
+        QVERIFY(rows.boolean(QStringLiteral("FCalc")));
+        QVERIFY_THROWS_EXCEPTION(db::SqlError, rows.value(QStringLiteral("Nope")));
+
+        rows.last();
+        QCOMPARE(rows.recNo(), 6);
+        QVERIFY(rows.atLast());
+        rows.next();  // stays at the end
+        QCOMPARE(rows.recNo(), 6);
+        rows.setRecNo(3);
+        QVERIFY(rows.isNull(QStringLiteral("S")));
+        QCOMPARE(moved.count(), 3);
+    }
+
+    void boundValuesAndFailure()
+    {
+        RowSet rows;
+        rows.setQuery(QStringLiteral("SELECT Code, Name FROM Routes WHERE Name = ? ORDER BY Code"),
+                      {QStringLiteral("moskva - Kazan")});
+        rows.open();
+        QCOMPARE(Codes(rows), (QList<qint64>{2, 5}));
+
+        rows.setQuery(QStringLiteral("SELECT Nothing FROM Nowhere"));
+        QVERIFY_THROWS_EXCEPTION(db::SqlError, rows.requery());
+        QVERIFY(!rows.isOpen());
+        QCOMPARE(rows.rowCount(), 0);
+        QCOMPARE(rows.recNo(), 0);
+    }
+
+    void locateAndPrefixSearch()
+    {
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        QVERIFY(rows.locate(QStringLiteral("Code"), 4));
+        QCOMPARE(rows.recNo(), 4);
+        // A key of another numeric type still matches.
+        QVERIFY(rows.locateKey(qlonglong(5)));
+        QCOMPARE(rows.recNo(), 5);
+        QVERIFY(!rows.locate(QStringLiteral("Code"), 99));
+        QCOMPARE(rows.recNo(), 5);  // no move when not found
+
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("MOSK")), 1);
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("моск")), 2);
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("x")), -1);
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QString()), -1);
+        QVERIFY(rows.locatePrefix(QStringLiteral("Name"), QStringLiteral("b")));
+        QCOMPARE(rows.recNo(), 6);
+    }
+
+    void localSort()
+    {
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        rows.locateKey(4);
+
+        // Numbers as numbers, the Null first.
+        rows.sort(QStringLiteral("S"), RowSet::SortOrder::Ascending);
+        QCOMPARE(Codes(rows), (QList<qint64>{3, 4, 2, 5, 6, 1}));
+        QCOMPARE(rows.integer(QStringLiteral("Code")), 4);  // still on the same record
+        QCOMPARE(rows.recNo(), 2);
+        rows.sort(QStringLiteral("S"), RowSet::SortOrder::Descending);
+        // Equal values keep the query's order in both directions.
+        QCOMPARE(Codes(rows), (QList<qint64>{1, 5, 6, 2, 4, 3}));
+
+        // Texts without regard to case; equal names stay in query order.
+        rows.sort(QStringLiteral("name"), RowSet::SortOrder::Ascending);
+        QCOMPARE(Codes(rows), (QList<qint64>{4, 6, 2, 5, 1, 3}));
+        rows.sort(QStringLiteral("Name"), RowSet::SortOrder::Descending);
+        QCOMPARE(Codes(rows), (QList<qint64>{3, 1, 2, 5, 6, 4}));
+        QCOMPARE(rows.sortField(), QStringLiteral("Name"));
+
+        // The prefix search walks the shown order.
+        QCOMPARE(rows.valueAt(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("mosk")), QStringLiteral("Code")).toInt(), 2);
+    }
+
+    void requeryKeepsKeyOrRowNumber()
+    {
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        rows.sort(QStringLiteral("FL"), RowSet::SortOrder::Ascending);
+        rows.locateKey(2);
+        const int recNo = rows.recNo();
+
+        db::Exec(db::Connection(), QStringLiteral("INSERT INTO Routes (Name, FL, FCalc) VALUES ('New', 100, FALSE)"));
+        rows.requery();
+        QCOMPARE(rows.rowCount(), 7);
+        QCOMPARE(rows.integer(QStringLiteral("Code")), 2);  // the sort survives, the record is found again
+        QCOMPARE(rows.recNo(), recNo + 1);
+
+        // The current record deleted: the same row number, i.e. the record that followed.
+        const int before = rows.recNo();
+        const QVariant following = rows.valueAt(rows.currentRow() + 1, QStringLiteral("Code"));
+        db::Exec(db::Connection(), QStringLiteral("DELETE FROM Routes WHERE Code = 2"));
+        rows.requery();
+        QCOMPARE(rows.recNo(), before);
+        QCOMPARE(rows.value(QStringLiteral("Code")), following);
+
+        // The last record deleted: the new last row.
+        rows.last();
+        const qint64 last = rows.integer(QStringLiteral("Code"));
+        db::Exec(db::Connection(), QStringLiteral("DELETE FROM Routes WHERE Code = %1").arg(last));
+        rows.requery();
+        QCOMPARE(rows.recNo(), rows.rowCount());
+    }
+
+    void memoryEdits()
+    {
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        QSignalSpy changed(&rows, &RowSet::rowChanged);
+        rows.setValue(1, QStringLiteral("FCalc"), false);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rows.valueAt(1, QStringLiteral("FCalc")).toBool(), false);
+
+        rows.setRecNo(2);
+        rows.removeRow(1);
+        QCOMPARE(rows.rowCount(), 5);
+        QCOMPARE(rows.integer(QStringLiteral("Code")), 3);  // the row that followed
+        rows.last();
+        rows.removeRow(rows.currentRow());
+        QCOMPARE(rows.recNo(), 4);
+        QCOMPARE(rows.integer(QStringLiteral("Code")), 5);
+    }
+
+    void closeEmpties()
+    {
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        QSignalSpy moved(&rows, &RowSet::currentRowChanged);
+        rows.close();
+        QVERIFY(!rows.isOpen());
+        QCOMPARE(rows.rowCount(), 0);
+        QCOMPARE(rows.currentRow(), -1);
+        QCOMPARE(moved.count(), 1);
+        QVERIFY(!rows.setCurrentRow(0));
+    }
+
+private:
+    std::unique_ptr<test::TempProgramFolder> m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestRowSet)
+#include "tst_rowset.moc"
