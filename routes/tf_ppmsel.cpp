@@ -1,0 +1,171 @@
+#include "routes/tf_ppmsel.h"
+
+#include "ui_tf_ppmsel.h"
+
+#include "app/guards.h"
+#include "app/language.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+#include "foundation/settings.h"
+#include "routes/uppercaseedit.h"
+
+#include <QKeyEvent>
+
+namespace arvel {
+
+namespace {
+
+const QString kListSql = QStringLiteral("SELECT Code, ID, Name, Type, LAT, LON FROM Punkts ORDER BY ID, Code");
+
+std::vector<GridColumn> PickerColumns()
+{
+    return {
+        {QStringLiteral("ID"), 70, Qt::AlignHCenter, {}, QStringLiteral("ID")},
+        {QStringLiteral("Name"), 250, Qt::AlignLeft, {}, QStringLiteral("Name")},
+        {QStringLiteral("Type"), 78, Qt::AlignHCenter, {}, QStringLiteral("Type")},
+    };
+}
+
+bool IsEnterKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+QColor PointTypeColor(const QString& type)
+{
+    if (type == QLatin1String("Intersection"))
+        return {0, 128, 0};
+    if (type == QLatin1String("Airport"))
+        return {255, 0, 255};
+    if (type == QLatin1String("VOR"))
+        return {0, 0, 255};
+    if (type == QLatin1String("NDB"))
+        return {255, 0, 0};
+    return {};
+}
+
+TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TF_PPMSel>())
+{
+    ui->setupUi(this);
+    // Fixed border and no title-bar buttons: the picker closes through OK or Cancel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+
+    m_qp.setQuery(kListSql);
+    ui->GM->setRowSet(&m_qp, PickerColumns());
+    ui->GM->setCellStyler([this](const CellContext& c) {
+        CellStyle style;
+        if (c.column == 2)
+            style.foreground = PointTypeColor(m_qp.valueAt(c.row, QStringLiteral("Type")).toString());
+        return style;
+    });
+    ui->GM->installEventFilter(this);
+    ui->DBNavigator1->bind(&m_qp);
+
+    ui->PID->bind(&m_qp, QStringLiteral("ID"));
+    ui->PName->bind(&m_qp, QStringLiteral("Name"));
+    ui->PID->setClearOnLeave(false);
+    ui->PName->setClearOnLeave(false);
+    ForceUpperCase(ui->PID);
+
+    connect(ui->BOK, &QPushButton::clicked, this, &TF_PPMSel::BOKClick);
+    connect(ui->BCancel, &QPushButton::clicked, this, &TF_PPMSel::BCancelClick);
+    connect(ui->PID, &IncrementalSearchEdit::enterPressed, this, &TF_PPMSel::BOKClick);
+    connect(ui->PName, &IncrementalSearchEdit::enterPressed, this, &TF_PPMSel::BOKClick);
+    connect(ui->GM, &DataGrid::rowDoubleClicked, this, &TF_PPMSel::BOKClick);
+
+    RegisterLanguageWindow(QStringLiteral("TF_PPMSel"), this,
+                           [this](const QString& file) { ApplyLanguage(file); });
+    ApplyLanguage(CurrentSettings().Language);
+}
+
+TF_PPMSel::~TF_PPMSel() = default;
+
+void TF_PPMSel::ApplyLanguage(const QString& languageFile)
+{
+    ApplyWindowCaptions(this, "TF_PPMSel", languageFile);
+}
+
+void TF_PPMSel::setMode(Mode mode, qint64 currentPunkt)
+{
+    m_mode = mode;
+    m_currentPunkt = currentPunkt;
+}
+
+void TF_PPMSel::openList()
+{
+    m_qp.close();
+    try {
+        m_qp.open();
+    } catch (const db::SqlError&) {
+        ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [PPMSel]"));
+        return;
+    }
+    if (m_mode == Mode::Replace)
+        m_qp.locate(QStringLiteral("Code"), m_currentPunkt);
+    else
+        m_qp.first();
+}
+
+void TF_PPMSel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_result = {};
+    openList();
+    ui->PID->clear();
+    ui->PName->clear();
+    ui->PID->setFocus();
+}
+
+void TF_PPMSel::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_qp.close();
+}
+
+bool TF_PPMSel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->GM && IsEnterKey(event)) {
+        BOKClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_PPMSel::BOKClick()
+{
+    GuardedSlot(this, [&] {
+        if (m_qp.isOpen() && !m_qp.isEmpty()) {
+            if (m_mode == Mode::Copy) {
+                m_result.id = m_qp.text(QStringLiteral("ID"));
+                m_result.lat = m_qp.text(QStringLiteral("LAT"));
+                m_result.lon = m_qp.text(QStringLiteral("LON"));
+            } else {
+                m_result.code = m_qp.integer(QStringLiteral("Code"));
+            }
+        }
+    });
+    accept();
+}
+
+void TF_PPMSel::BCancelClick()
+{
+    reject();
+}
+
+void TF_PPMSel::reject()
+{
+    m_result = {};
+    QDialog::reject();
+}
+
+}  // namespace arvel
