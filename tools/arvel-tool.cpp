@@ -4,20 +4,24 @@
 //   arvel-tool [--dir FOLDER] init-db
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
+//   arvel-tool [--dir FOLDER] calc CODE
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
 
 #include "db/database.h"
+#include "db/sql.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/magdec.h"
+#include "nav/routecalc.h"
 #include "nav/sphere.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 
 #include <cstdio>
@@ -33,6 +37,7 @@ constexpr const char* kUsage =
     "  init-db                    create FOLDER/arveldb.adb with the empty schema\n"
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
+    "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 int Fail(const QString& text)
@@ -118,6 +123,51 @@ int MagDec(const QStringList& args)
     return 0;
 }
 
+// Errors go to stderr as with every command; the completion message is kept
+// for stdout.
+class CalcMessages : public StderrMessages
+{
+public:
+    CalcMessages() : StderrMessages(false) {}
+    void information(QObject*, const QString&, const QString& text) override { completion = text; }
+    QString completion;
+};
+
+int Calc(const QStringList& args)
+{
+    if (args.size() != 1)
+        return Fail(QStringLiteral("calc takes CODE"));
+    bool ok = false;
+    const qint64 code = args[0].toLongLong(&ok);
+    if (!ok || code <= 0)
+        return Fail(QStringLiteral("bad route code '%1': expected a whole number").arg(args[0]));
+    const QString path = ProgramFolder() + db::kDatabaseFileName;
+    if (!db::OpenConnection(path))
+        return Fail(QStringLiteral("cannot open the database %1").arg(path));
+    // The message in the program folder's language, its numbers with "." like
+    // every number this tool prints.
+    if (SettingsFileExists())
+        ReadSettings();
+    QLocale::setDefault(QLocale::c());
+    int result = 1;
+    try {
+        if (db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Routes WHERE Code = %1").arg(code)).toInt() == 0) {
+            Fail(QStringLiteral("no route with code %1 in %2").arg(code).arg(path));
+        } else {
+            CalcMessages messages;
+            ScopedMessages scope(&messages);
+            if (nav::CalculateRoute(code)) {
+                Print(messages.completion.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                result = 0;
+            }
+        }
+    } catch (const db::SqlError& e) {
+        Fail(QString::fromStdString(e.what()));
+    }
+    db::CloseConnection();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +187,7 @@ int main(int argc, char** argv)
         {QStringLiteral("init-db"), InitDb},
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
+        {QStringLiteral("calc"), Calc},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -1,0 +1,410 @@
+#include "nav/routecalc.h"
+
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+#include "nav/coords.h"
+#include "nav/sphere.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantList>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace arvel::nav {
+namespace {
+
+// One row of the reading query: a route point with its geographic point and
+// beacon, kept as read. Texts and numbers are converted only when a leg needs
+// them, so an unreadable value stops the calculation at the leg that uses it
+// and the legs before it are already saved.
+struct RoutePointRow
+{
+    qint64 code = 0;  // Points.Code
+    qint64 number = 0;
+    bool hasPunkt = false;
+    QString id;
+    QString lat, lon;
+    QVariant ms;
+    bool hasBeacon = false;
+    QString beaconLat, beaconLon;
+    double beaconAngle = 0;
+};
+
+// A value of the route that cannot be used; text() is shown to the user.
+class UnreadableValue
+{
+public:
+    explicit UnreadableValue(QString text) : m_text(std::move(text)) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+struct Beacon
+{
+    Position position;
+    double angle = 0;  // degrees
+};
+
+struct BeaconValues
+{
+    double sm, zm, ukm, am, dm;
+};
+
+// The stored values of one leg, each rounded once.
+struct LegValues
+{
+    double ipu, mpu, s, sp, pV, pP, ozmpuV, ozmpuP;
+    std::optional<BeaconValues> beacon;
+};
+
+// r(x): tenths, halves to even. Adding 0.0 turns a negative zero into zero so
+// that no "-0" is stored or shown.
+double R(double x)
+{
+    return RoundTenth(x) + 0.0;
+}
+
+QVariant NullNumber()
+{
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+// A statement prepared once and run for many rows, each time with all its values.
+class Statement
+{
+public:
+    Statement(const QSqlDatabase& db, QString sql) : m_query(db), m_sql(std::move(sql))
+    {
+        if (!m_query.prepare(m_sql))
+            throw db::SqlError(m_query.lastError().text(), m_sql, {});
+    }
+
+    // Throws db::SqlError; returns the number of rows changed.
+    int run(const QVariantList& values)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_query.bindValue(int(i), values[i]);
+        if (!m_query.exec())
+            throw db::SqlError(m_query.lastError().text(), m_sql, values);
+        return m_query.numRowsAffected();
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+};
+
+std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
+{
+    // From Routes, so that a route without points still gives one row (of Nulls)
+    // and is refused for having fewer than two points.
+    db::Query q(db, QStringLiteral(
+                        "SELECT Points.Code AS PointCode, Points.Number AS Number, Punkts.Code AS PunktCode, "
+                        "Punkts.ID AS ID, Punkts.LAT AS LAT, Punkts.LON AS LON, Punkts.MS AS MS, "
+                        "RSBN.Code AS BeaconCode, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, RSBN.Angle AS Angle "
+                        "FROM Routes "
+                        "LEFT JOIN Points ON Points.Route = Routes.Code "
+                        "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
+                        "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
+                        "WHERE Routes.Code = %1 "
+                        "ORDER BY Points.Number")
+                        .arg(routeCode));
+    q.exec();
+    std::vector<RoutePointRow> rows;
+    while (q.next()) {
+        RoutePointRow row;
+        row.code = q.integer(QStringLiteral("PointCode"));
+        row.number = q.integer(QStringLiteral("Number"));
+        row.hasPunkt = !q.isNull(QStringLiteral("PunktCode"));
+        row.id = q.text(QStringLiteral("ID"));
+        row.lat = q.text(QStringLiteral("LAT"));
+        row.lon = q.text(QStringLiteral("LON"));
+        row.ms = q.value(QStringLiteral("MS"));
+        // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
+        row.hasBeacon = !q.isNull(QStringLiteral("BeaconCode"));
+        row.beaconLat = q.text(QStringLiteral("BeaconLAT"));
+        row.beaconLon = q.text(QStringLiteral("BeaconLON"));
+        row.beaconAngle = q.optNumber(QStringLiteral("Angle")).value_or(0.0);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Stored texts may carry a comma in place of the point.
+Position ReadPosition(const QString& lat, const QString& lon)
+{
+    return {StoredCoordToRadians(CommaToDot(lat)), StoredCoordToRadians(CommaToDot(lon))};
+}
+
+Position PointPosition(const RoutePointRow& row)
+{
+    if (!row.hasPunkt)
+        throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
+    return ReadPosition(row.lat, row.lon);
+}
+
+double PointDeclination(const RoutePointRow& row)
+{
+    if (!row.hasPunkt)
+        throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
+    if (row.ms.isNull())
+        throw UnreadableValue(QStringLiteral("Point %1 (%2 %3) has no magnetic declination").arg(row.id, row.lat, row.lon));
+    bool ok = false;
+    const double ms = row.ms.toDouble(&ok);
+    if (!ok)
+        throw UnreadableValue(QStringLiteral("'%1' is not a valid floating point value").arg(row.ms.toString()));
+    return ms;
+}
+
+std::optional<Beacon> PointBeacon(const RoutePointRow& row)
+{
+    if (!row.hasBeacon)
+        return std::nullopt;
+    return Beacon{ReadPosition(row.beaconLat, row.beaconLon), row.beaconAngle};
+}
+
+// The beacon seen from the leg's end point pk1, in the frame of the leg's track
+// i (true, at the leg's start pk). The track is carried to the beacon's meridian
+// by the convergence between beacon and start point, and the beacon's bearing
+// from the end point to the same meridian by the convergence between beacon and
+// end point; their difference θ is the beacon's angle off the track.
+BeaconValues ComputeBeacon(const Beacon& b, Position pk, Position pk1, double i)
+{
+    const double trackAtBeacon = i + MeridianConvergence(b.position, pk);
+    const double dn = GreatCircleDistance(b.position, pk1);
+    const double theta =
+        NormalizeAngleOnce(TrueCourse(pk1, b.position) - trackAtBeacon + MeridianConvergence(b.position, pk1)) * kDegToRad;
+    return {
+        R(dn * std::cos(theta)),
+        R(dn * std::sin(theta)),
+        R(trackAtBeacon - b.angle),  // not brought into 0..360
+        R(TrueCourse(b.position, pk1)),
+        R(GreatCircleDistance(pk1, b.position)),
+    };
+}
+
+// v: the unrounded correction to the departure meridian; fork: the unrounded
+// fork. The orthodromic tracks are rounded before they are brought into 0..360;
+// the +360 step is snapped back onto the tenth so that the stored value is the
+// same number the rounding alone would give.
+LegValues ComputeLeg(Position pk, Position pk1, double msk, double v, double fork, double distanceSoFar, double d,
+                     const std::optional<Beacon>& beacon)
+{
+    const double i = NormalizeAngleOnce(TrueCourse(pk, pk1));
+    const double m = NormalizeAngleOnce(AngleDifference(msk, i));
+    LegValues leg;
+    leg.ipu = R(i);
+    leg.mpu = R(m);
+    leg.s = 0.0 - R(d);
+    leg.sp = R(distanceSoFar);
+    leg.pV = R(v);
+    leg.pP = R(v - fork);
+    leg.ozmpuV = R(NormalizeAngle(R(m - v)));
+    leg.ozmpuP = R(NormalizeAngle(R(m - (v - fork))));
+    if (beacon)
+        leg.beacon = ComputeBeacon(*beacon, pk, pk1, i);
+    return leg;
+}
+
+QVariantList LegUpdateValues(const LegValues& leg, qint64 pointCode)
+{
+    QVariantList values{leg.ipu, leg.mpu, leg.s, leg.sp, leg.pV, leg.pP, leg.ozmpuV, leg.ozmpuP};
+    if (leg.beacon)
+        values << leg.beacon->sm << leg.beacon->zm << leg.beacon->ukm << leg.beacon->am << leg.beacon->dm;
+    else
+        values << NullNumber() << NullNumber() << NullNumber() << NullNumber() << NullNumber();
+    values << pointCode;
+    return values;
+}
+
+QString Bracketed(const Phrase& phrase, const char* name)
+{
+    return Tr(phrase) + QStringLiteral(" [") + QLatin1String(name) + u']';
+}
+
+// Runs one statement in a transaction of its own. False with nothing changed
+// when the row is gone; throws db::SqlError (rolled back) on failure.
+bool SaveRow(const QSqlDatabase& db, Statement& statement, const QVariantList& values)
+{
+    db::Transaction transaction(db);
+    if (statement.run(values) == 0)
+        return false;
+    transaction.commit();
+    return true;
+}
+
+}  // namespace
+
+QString CalculationCompleteText(double roundedDistanceKm, double roundedForkDeg)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return Tr(phrase::CalculationIsComplete) + crlf + crlf + Tr(language::Distance) + QStringLiteral(" = ")
+        + ShortNumberText(roundedDistanceKm) + u' ' + Tr(language::km) + crlf + Tr(language::Fork)
+        + QStringLiteral(" = ") + ShortNumberText(roundedForkDeg) + u' ' + Tr(language::gr);
+}
+
+int TurnAnticipation(double ozmpuVOfLeg, double ozmpuPOfNextLeg)
+{
+    // The stored tracks are tenths: counting whole tenths keeps an exact half
+    // (a turn of 40.5) a half, which the difference of two doubles need not be.
+    const long long tenths = std::llabs(std::llround(ozmpuVOfLeg * 10.0) - std::llround(ozmpuPOfNextLeg * 10.0));
+    long long h = tenths / 10;
+    const long long rest = tenths % 10;
+    if (rest > 5 || (rest == 5 && h % 2 != 0))
+        ++h;
+    if (h > 180)
+        h = std::llabs(h - 360);
+    if (h <= 40)
+        return 5;
+    if (h <= 70)
+        return 10;
+    return 15;
+}
+
+bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
+{
+    QObject* const errorOwner = context.errorOwner ? context.errorOwner : context.owner;
+    const QSqlDatabase db = db::Connection();
+
+    std::vector<RoutePointRow> rows;
+    try {
+        rows = ReadRoutePoints(db, routeCode);
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorQueryOpen, "QPoints"));
+        return false;
+    }
+    if (rows.size() < 2) {
+        ShowError(errorOwner, Tr(phrase::RouteMustContainNotLessTwoPoints) + u'!');
+        return false;
+    }
+    const qsizetype n = qsizetype(rows.size());
+
+    std::optional<Statement> legUpdate;
+    std::optional<Statement> lastUpdate;
+    std::optional<Statement> routeUpdate;
+    try {
+        legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
+                                             "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ? "
+                                             "WHERE Code = ?"));
+        lastUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, "
+                                              "P_V = NULL, P_P = NULL, OZMPU_V = NULL, OZMPU_P = NULL, Sm = NULL, "
+                                              "Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?"));
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorTableOpen, "Points"));
+        return false;
+    }
+
+    // The orthodromic tracks of every leg as stored, for the turn anticipation.
+    std::vector<double> ozmpuV(size_t(n - 1)), ozmpuP(size_t(n - 1));
+    double total = 0;  // unrounded sum of the leg lengths
+    double fork = 0;
+    try {
+        const Position p1 = PointPosition(rows.front());
+        const double ms1 = PointDeclination(rows.front());
+        fork = MeridianCorrection(PointPosition(rows.back()), p1, PointDeclination(rows.back()), ms1);
+
+        if (context.setMaximum)
+            context.setMaximum(int(n - 1));
+        for (qsizetype k = 0; k + 1 < n; ++k) {
+            const RoutePointRow& row = rows[size_t(k)];
+            const Position pk = PointPosition(row);
+            const double msk = PointDeclination(row);
+            const std::optional<Beacon> beacon = PointBeacon(row);
+            const Position pk1 = PointPosition(rows[size_t(k + 1)]);
+
+            const double d = GreatCircleDistance(pk1, pk);
+            const double v = MeridianCorrection(pk, p1, msk, ms1);
+            const LegValues leg = ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon);
+            try {
+                if (!SaveRow(db, *legUpdate, LegUpdateValues(leg, row.code)))
+                    return false;
+            } catch (const db::SqlError&) {
+                ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+                return false;
+            }
+            ozmpuV[size_t(k)] = leg.ozmpuV;
+            ozmpuP[size_t(k)] = leg.ozmpuP;
+            total += d;
+            if (context.setPosition)
+                context.setPosition(int(k + 1));
+        }
+    } catch (const CoordinateError& e) {
+        ShowError(errorOwner, e.message());
+        return false;
+    } catch (const UnreadableValue& e) {
+        ShowError(errorOwner, e.text());
+        return false;
+    }
+
+    const double distance = R(total);
+    const double roundedFork = R(fork);
+    try {
+        if (!SaveRow(db, *lastUpdate, {distance, rows.back().code}))
+            return false;
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+        return false;
+    }
+
+    try {
+        // Keyed on the route's code; the window showing the route list re-queries it.
+        Statement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
+        db::Transaction transaction(db);
+        route.run({distance, roundedFork});
+        transaction.commit();
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
+        return false;
+    }
+
+    // The turn at the end of leg k compares its departure-referred track with
+    // the destination-referred track of leg k + 1. Plain updates: the route is
+    // already calculated, these values only complete it.
+    try {
+        Statement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
+        for (qsizetype k = 0; k + 2 < n; ++k)
+            lur.run({double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])), rows[size_t(k)].code});
+        lur.run({NullNumber(), rows[size_t(n - 2)].code});
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+        return false;
+    }
+
+    ShowInformation(context.owner, CalculationCompleteText(distance, roundedFork));
+    return true;
+}
+
+bool SetRouteNotCalculated(qint64 routeCode, QObject* owner)
+{
+    try {
+        db::Exec(db::Connection(), QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code = %1").arg(routeCode));
+    } catch (const db::SqlError&) {
+        ShowError(owner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
+        return false;
+    }
+    return true;
+}
+
+bool MarkRoutesThroughPointNotCalculated(qint64 punktCode, QObject* owner)
+{
+    try {
+        db::Exec(db::Connection(),
+                 QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code IN (SELECT Route FROM Points WHERE Punkt = %1)")
+                     .arg(punktCode));
+    } catch (const db::SqlError&) {
+        ShowError(owner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace arvel::nav

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QObject;
+
+// The route calculation: every leg value the crew sets into the navigation
+// computer or reads from the flight log, written into the route's Points rows,
+// then the route's total distance, fork and calculated flag into its Routes row.
+//
+// Units: tracks and corrections in degrees (0..360 for tracks, 360 kept apart
+// from 0), distances in km. Every stored value is rounded once, to tenths with
+// halves to even (RoundTenth), when it is written; the arithmetic before that
+// is unrounded. A leg's length is stored negated.
+//
+// All work goes through the program's connection (db::Connection()); messages
+// go through foundation/messages.h, captioned with the application title.
+namespace arvel::nav {
+
+struct RouteCalculationContext
+{
+    // Owns the completion message (the route editor).
+    QObject* owner = nullptr;
+    // Owns the error messages (the main window); null: `owner`.
+    QObject* errorOwner = nullptr;
+    // Progress: the maximum N - 1 once before the first leg, then the position
+    // k after leg k has been committed. Either may be empty.
+    std::function<void(int maximum)> setMaximum;
+    std::function<void(int position)> setPosition;
+};
+
+// Calculates route `routeCode` and shows the completion message
+// ("Calculation is complete", a blank line, the distance and the fork).
+// Returns true only when every value was written and the message shown.
+//
+// Each leg's row is committed in a transaction of its own and the calculation
+// stops at the first failure, so a failure keeps the legs committed before it,
+// leaves the later rows as they were and does not touch Routes.FCalc. FCalc
+// becomes TRUE together with Routes.S and Routes.Vilka, after every leg and the
+// last point's row were saved; the turn anticipation (LUR) values follow as
+// plain updates.
+//
+// The route values are written by an UPDATE keyed on Routes.Code: a window
+// showing the route list re-queries it afterwards.
+//
+// Failures (each shown as an error message, result false):
+//   - the reading query fails: "Error of query opening [QPoints]";
+//   - fewer than two route points (also no points, or no such route):
+//     "Route must contain not less two points!", nothing written;
+//   - a point or beacon coordinate text that cannot be read as a number, a
+//     point without a declination (Punkts.MS Null) or a route point whose
+//     Punkts row is missing: the conversion's error text;
+//   - a leg's UPDATE cannot be prepared: "Error of table opening [Points]";
+//   - a row cannot be saved: "Error of saving record [Points]" / "[Routes]".
+// A leg row that has disappeared meanwhile stops the calculation silently.
+//
+// A Points.RSBN that is Null, 0 or names a deleted beacon means no beacon: the
+// leg's Sm, Zm, UKm, Am and Dm become Null. A beacon's Null Angle counts as 0.
+bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context = {});
+
+// The completion message for a total distance r(T) and a fork r(F):
+// "Calculation is complete\r\n\r\nDistance = 619.9 km.\r\nFork = -4.1 deg."
+// in the current language, numbers in the locale's shortest form.
+QString CalculationCompleteText(double roundedDistanceKm, double roundedForkDeg);
+
+// Turn anticipation at the end of a leg from the stored (rounded) tracks: the
+// departure-referred track of the leg ending at the turn and the
+// destination-referred track of the leg starting there. The turn angle is
+// rounded to whole degrees (halves to even) and folded into 0..180: up to 40
+// gives 5, up to 70 gives 10, otherwise 15.
+int TurnAnticipation(double ozmpuVOfLeg, double ozmpuPOfNextLeg);
+
+// The database half of marking a route not calculated: Routes.FCalc = FALSE
+// for route `routeCode` (a plain update, no transaction). The route editor
+// changes its meter itself. On failure shows "Error of saving record [Routes]"
+// owned by `owner` and returns false.
+bool SetRouteNotCalculated(qint64 routeCode, QObject* owner = nullptr);
+
+// After a point's position or declination changed: FCalc = FALSE, in one
+// statement, for every route that contains point `punktCode` (Punkts.Code),
+// however often it passes through it. Other routes keep their flag. On
+// failure shows "Error of saving record [Routes]" owned by `owner` and returns
+// false.
+bool MarkRoutesThroughPointNotCalculated(qint64 punktCode, QObject* owner = nullptr);
+
+}  // namespace arvel::nav
