@@ -3,10 +3,16 @@
 #include "db/database.h"
 #include "db/sql.h"
 
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#ifdef ARVEL_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace arvel::db {
 namespace {
@@ -29,13 +35,9 @@ bool IsNumber(const QVariant& v)
     }
 }
 
-bool SameValue(const QVariant& a, const QVariant& b)
+bool IsWholeNumber(const QVariant& v)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (IsNumber(a) && IsNumber(b))
-        return a.toDouble() == b.toDouble();
-    return a.toString() == b.toString();
+    return IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
 // The sort key of one cell, computed once per sort so that the comparisons of
@@ -44,7 +46,7 @@ struct SortKey
 {
     int kind = 0;  // 0 Null, 1 number, 2 text: Nulls first, numbers before texts
     double number = 0;
-    QString text;
+    std::u16string_view text;  // case-folded, in the sort's own buffer
 };
 
 bool Less(const SortKey& a, const SortKey& b)
@@ -57,6 +59,27 @@ bool Less(const SortKey& a, const SortKey& b)
         return a.text < b.text;
     return false;
 }
+
+#ifdef ARVEL_HAVE_SQLITE3
+// The connection's own SQLite handle, when the driver is Qt's SQLite driver
+// built on the same library as this program.
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+class Statement
+{
+public:
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    sqlite3_stmt* m_stmt = nullptr;
+};
+#endif
 
 }  // namespace
 
@@ -91,15 +114,22 @@ void RowSet::open(const QSqlDatabase& db)
     moveTo(0, true);
 }
 
+void RowSet::clearRows()
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_cells.clear();
+    m_text.clear();
+    m_others.clear();
+    m_fetched = 0;
+    m_order.clear();
+}
+
 void RowSet::close()
 {
     const bool wasOpen = m_open || !m_order.empty();
     m_open = false;
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_blocks.clear();
-    m_fetched = 0;
-    m_order.clear();
+    clearRows();
     m_current = -1;
     if (wasOpen) {
         Q_EMIT reloaded();
@@ -126,7 +156,7 @@ void RowSet::requery()
     if (!key.isNull()) {
         const int k = fieldIndex(m_keyField);
         for (int r = 0; k >= 0 && r < rowCount(); ++r) {
-            if (SameValue(valueAt(r, k), key)) {
+            if (cellEquals(cell(m_order[size_t(r)], k), key)) {
                 moveTo(r, true);
                 return;
             }
@@ -135,38 +165,176 @@ void RowSet::requery()
     moveTo(std::max(row, 0), true);
 }
 
+void RowSet::appendText(Cell& c, const char16_t* text, qsizetype length)
+{
+    c.kind = Cell::Text;
+    c.text.offset = quint32(m_text.size());
+    c.text.length = quint32(length);
+    m_text.insert(m_text.end(), text, text + length);
+}
+
+RowSet::Cell RowSet::makeCell(const QVariant& value)
+{
+    Cell c;
+    if (value.isNull()) {
+        c.kind = Cell::Null;
+    } else if (IsWholeNumber(value)) {
+        c.kind = Cell::Integer;
+        c.integer = value.toLongLong();
+    } else if (IsNumber(value)) {
+        c.kind = Cell::Real;
+        c.real = value.toDouble();
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString();
+        appendText(c, reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+    } else {
+        c.kind = Cell::Other;
+        c.other = quint32(m_others.size());
+        m_others.push_back(value);
+    }
+    return c;
+}
+
+QVariant RowSet::toVariant(const Cell& c) const
+{
+    switch (c.kind) {
+    case Cell::Integer:
+        return QVariant(qlonglong(c.integer));
+    case Cell::Real:
+        return QVariant(c.real);
+    case Cell::Text:
+        return QVariant(textOf(c).toString());
+    case Cell::Other:
+        return m_others[c.other];
+    default:
+        return {};
+    }
+}
+
+QStringView RowSet::textOf(const Cell& c) const
+{
+    if (c.kind != Cell::Text || c.text.length == 0)
+        return {};
+    return QStringView(m_text.data() + c.text.offset, qsizetype(c.text.length));
+}
+
+bool RowSet::cellEquals(const Cell& c, const QVariant& value) const
+{
+    if (c.kind == Cell::Null || value.isNull())
+        return c.kind == Cell::Null && value.isNull();
+    if (c.kind == Cell::Integer && IsWholeNumber(value))
+        return c.integer == value.toLongLong();
+    if ((c.kind == Cell::Integer || c.kind == Cell::Real) && IsNumber(value))
+        return (c.kind == Cell::Integer ? double(c.integer) : c.real) == value.toDouble();
+    if (c.kind == Cell::Text)
+        return textOf(c) == value.toString();
+    return toVariant(c).toString() == value.toString();
+}
+
 void RowSet::fetch(const QSqlDatabase& db)
 {
-    Query q(db, m_sql);
-    for (const QVariant& v : m_values)
-        q.bind(v);
-    q.exec();
-
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_blocks.clear();
-    m_fetched = 0;
-    m_order.clear();
-    const QSqlRecord record = q.raw().record();
-    const int columns = record.count();
-    for (int c = 0; c < columns; ++c) {
-        m_fields << record.fieldName(c);
-        const QString lower = record.fieldName(c).toLower();
+    clearRows();
+    if (!fetchDirect(db)) {
+        Query q(db, m_sql);
+        for (const QVariant& v : m_values)
+            q.bind(v);
+        q.exec();
+        const QSqlRecord record = q.raw().record();
+        for (int c = 0; c < record.count(); ++c)
+            m_fields << record.fieldName(c);
+        QSqlQuery& raw = q.raw();
+        while (raw.next()) {
+            for (int c = 0; c < m_fields.size(); ++c)
+                m_cells.push_back(makeCell(raw.value(c)));
+            ++m_fetched;
+        }
+    }
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const QString lower = m_fields[c].toLower();
         if (!m_fieldIndex.contains(lower))
             m_fieldIndex.insert(lower, c);
     }
-    QSqlQuery& raw = q.raw();
-    int rows = 0;
-    while (raw.next()) {
-        if (rows % kBlockRows == 0)
-            m_blocks.push_back(std::make_unique<QVariant[]>(size_t(kBlockRows) * size_t(std::max(columns, 1))));
-        for (int c = 0; c < columns; ++c)
-            cell(rows, c) = raw.value(c);
-        ++rows;
-    }
-    m_fetched = rows;
-    m_order.resize(rows);
+    m_order.resize(size_t(m_fetched));
     std::iota(m_order.begin(), m_order.end(), 0);
+}
+
+// Reads the rows straight from SQLite into the cells: the Qt driver would
+// build a QVariant holding a fresh QString for every text of every row first,
+// which is most of the time of loading a long list.
+bool RowSet::fetchDirect(const QSqlDatabase& db)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    sqlite3* handle = SqliteHandle(db);
+    if (!handle)
+        return false;
+    Statement st;
+    const QByteArray sql = m_sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.m_stmt, nullptr) != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
+    int index = 1;
+    for (const QVariant& v : m_values) {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st.m_stmt, index);
+        } else if (IsWholeNumber(v)) {
+            rc = sqlite3_bind_int64(st.m_stmt, index, v.toLongLong());
+        } else if (IsNumber(v)) {
+            rc = sqlite3_bind_double(st.m_stmt, index, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st.m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QString s = v.toString();
+            rc = sqlite3_bind_text16(st.m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
+        ++index;
+    }
+    const int columns = sqlite3_column_count(st.m_stmt);
+    for (int c = 0; c < columns; ++c)
+        m_fields << QString::fromUtf8(sqlite3_column_name(st.m_stmt, c));
+    for (;;) {
+        const int rc = sqlite3_step(st.m_stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
+        for (int c = 0; c < columns; ++c) {
+            Cell cell;
+            switch (sqlite3_column_type(st.m_stmt, c)) {
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Integer;
+                cell.integer = sqlite3_column_int64(st.m_stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Real;
+                cell.real = sqlite3_column_double(st.m_stmt, c);
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(st.m_stmt, c));
+                appendText(cell, text, sqlite3_column_bytes16(st.m_stmt, c) / 2);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(st.m_stmt, c));
+                cell.kind = Cell::Other;
+                cell.other = quint32(m_others.size());
+                m_others.emplace_back(QByteArray(data, sqlite3_column_bytes(st.m_stmt, c)));
+                break;
+            }
+            default:
+                break;
+            }
+            m_cells.push_back(cell);
+        }
+        ++m_fetched;
+    }
+    return true;
+#else
+    Q_UNUSED(db);
+    return false;
+#endif
 }
 
 int RowSet::fieldIndex(const QString& field) const
@@ -211,7 +379,7 @@ QVariant RowSet::value(const QString& field) const
 QVariant RowSet::valueAt(int row, int column) const
 {
     Q_ASSERT(row >= 0 && row < rowCount() && column >= 0 && column < columnCount());
-    return cell(m_order[size_t(row)], column);
+    return toVariant(cell(m_order[size_t(row)], column));
 }
 
 QVariant RowSet::valueAt(int row, const QString& field) const
@@ -224,7 +392,8 @@ void RowSet::setValue(int row, const QString& field, const QVariant& value)
     const int c = columnOrThrow(field);
     if (row < 0 || row >= rowCount())
         return;
-    cell(m_order[size_t(row)], c) = value;
+    const Cell made = makeCell(value);
+    cell(m_order[size_t(row)], c) = made;
     Q_EMIT rowChanged(row);
 }
 
@@ -244,7 +413,7 @@ bool RowSet::locate(const QString& field, const QVariant& value)
 {
     const int c = columnOrThrow(field);
     for (int r = 0; r < rowCount(); ++r) {
-        if (SameValue(valueAt(r, c), value)) {
+        if (cellEquals(cell(m_order[size_t(r)], c), value)) {
             moveTo(r, false);
             return true;
         }
@@ -258,11 +427,11 @@ int RowSet::findPrefix(const QString& field, const QString& text) const
         return -1;
     const int c = columnOrThrow(field);
     for (int r = 0; r < rowCount(); ++r) {
-        const QVariant& v = valueAt(r, c);
-        if (v.typeId() == QMetaType::QString) {
-            if (static_cast<const QString*>(v.constData())->startsWith(text, Qt::CaseInsensitive))
+        const Cell& cl = cell(m_order[size_t(r)], c);
+        if (cl.kind == Cell::Text) {
+            if (textOf(cl).startsWith(text, Qt::CaseInsensitive))
                 return r;
-        } else if (!v.isNull() && v.toString().startsWith(text, Qt::CaseInsensitive)) {
+        } else if (cl.kind != Cell::Null && toVariant(cl).toString().startsWith(text, Qt::CaseInsensitive)) {
             return r;
         }
     }
@@ -306,18 +475,43 @@ void RowSet::applySort()
         return;
     // Sort from the query's order, so equal keys keep the order the query gave them.
     std::sort(m_order.begin(), m_order.end());
+
+    // Case-folded copies of the texts, in one buffer, made before any key
+    // points into it.
+    std::vector<char16_t> folded;
+    std::vector<std::pair<size_t, size_t>> spans(static_cast<size_t>(m_fetched));
+    for (int fetched : m_order) {
+        const Cell& cl = cell(fetched, c);
+        if (cl.kind != Cell::Text && cl.kind != Cell::Other)
+            continue;
+        const QString text = cl.kind == Cell::Text ? QString() : toVariant(cl).toString();
+        const QStringView view = cl.kind == Cell::Text ? textOf(cl) : QStringView(text);
+        spans[size_t(fetched)] = {folded.size(), size_t(view.size())};
+        for (const QChar ch : view)
+            folded.push_back(ch.toCaseFolded().unicode());
+    }
     std::vector<SortKey> keys(static_cast<size_t>(m_fetched));
     for (int fetched : m_order) {
-        const QVariant& v = cell(fetched, c);
+        const Cell& cl = cell(fetched, c);
         SortKey& k = keys[size_t(fetched)];
-        if (v.isNull()) {
-            k.kind = 0;
-        } else if (IsNumber(v)) {
+        switch (cl.kind) {
+        case Cell::Integer:
             k.kind = 1;
-            k.number = v.toDouble();
-        } else {
+            k.number = double(cl.integer);
+            break;
+        case Cell::Real:
+            k.kind = 1;
+            k.number = cl.real;
+            break;
+        case Cell::Text:
+        case Cell::Other: {
+            const auto [offset, length] = spans[size_t(fetched)];
             k.kind = 2;
-            k.text = v.toString().toCaseFolded();
+            k.text = std::u16string_view(folded.data() + offset, length);
+            break;
+        }
+        default:
+            k.kind = 0;
         }
     }
     if (m_sortOrder == SortOrder::Ascending) {

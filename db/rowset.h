@@ -135,21 +135,45 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> column
-    // Fetched rows, row-major, in query order, in blocks of kBlockRows rows so
-    // that a growing list never moves what it has already fetched.
-    static constexpr int kBlockRows = 1024;
-    std::vector<std::unique_ptr<QVariant[]>> m_blocks;
+    // One fetched value in 16 bytes: numbers in place, texts as a span of
+    // m_text, anything else (blobs) in m_others. A list of 100,000 points is
+    // thus a few flat arrays rather than a million separately allocated values.
+    struct Cell
+    {
+        enum Kind : quint8 { Null, Integer, Real, Text, Other };
+        struct Span
+        {
+            quint32 offset;
+            quint32 length;
+        };
+        union {
+            qint64 integer = 0;
+            double real;
+            Span text;
+            quint32 other;
+        };
+        Kind kind = Null;
+    };
+    std::vector<Cell> m_cells;         // fetched rows, row-major, in query order
+    std::vector<char16_t> m_text;      // the characters of every text cell
+    std::vector<QVariant> m_others;
     int m_fetched = 0;
-    QVariant& cell(int fetchedRow, int column)
+
+    const Cell& cell(int fetchedRow, int column) const
     {
-        return m_blocks[size_t(fetchedRow / kBlockRows)][size_t(fetchedRow % kBlockRows) * m_fields.size()
-                                                         + size_t(column)];
+        return m_cells[size_t(fetchedRow) * m_fields.size() + size_t(column)];
     }
-    const QVariant& cell(int fetchedRow, int column) const
+    Cell& cell(int fetchedRow, int column)
     {
-        return m_blocks[size_t(fetchedRow / kBlockRows)][size_t(fetchedRow % kBlockRows) * m_fields.size()
-                                                         + size_t(column)];
+        return m_cells[size_t(fetchedRow) * m_fields.size() + size_t(column)];
     }
+    Cell makeCell(const QVariant& value);
+    void appendText(Cell& cell, const char16_t* text, qsizetype length);
+    QVariant toVariant(const Cell& cell) const;
+    QStringView textOf(const Cell& cell) const;
+    bool cellEquals(const Cell& cell, const QVariant& value) const;
+    bool fetchDirect(const QSqlDatabase& db);
+    void clearRows();
     std::vector<int> m_order;          // shown row -> fetched row
     int m_current = -1;
     bool m_open = false;
