@@ -1,0 +1,119 @@
+#pragma once
+
+#include "db/rowset.h"
+#include "foundation/phrasebook.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace arvel {
+
+namespace Ui {
+class TF_Points;
+}
+
+class ProgressMeter;
+class TF_PPMSel;
+
+// The route editor: one route (the current row of the main window's routes
+// list when the window is shown) with its header, its ordered route points
+// and its calculated state.
+//
+// Every change of the route's points reaches the file at once: Add inserts
+// after the current point and renumbers the following ones, Change puts
+// another point on the current route point, Delete removes it and closes the
+// gap, Delete correction removes its beacon. Each of these marks the route
+// not calculated (MarkRouteNotCalculated); a Change that picks the point the
+// row already has changes nothing. The first and the last route point can be
+// neither changed nor deleted, nothing is added after the last one.
+// Calculate runs the route calculation with the meter showing its progress.
+// Close writes the header (name, departure ID, flight level) and, for a route
+// without points, offers to delete it; the routes list is then re-queried on
+// the route.
+class TF_Points : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `routes` is the main window's routes list, `picker` the point picker;
+    // both outlive the window. The parent is the main window: it owns the
+    // error messages that belong to the route list.
+    TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent = nullptr);
+    ~TF_Points() override;
+
+    // Opens the point editor on point `punktCode` (the points list positioned
+    // on it, the editor in edit mode, shown modally, the list closed again).
+    // "Punkt properties" and a double click on the grid call it, then reload
+    // the routes list and the point list. Unset: those commands only reload.
+    using PointPropertiesHandler = std::function<void(qint64 punktCode)>;
+    void setPointPropertiesHandler(PointPropertiesHandler handler) { m_pointProperties = std::move(handler); }
+
+    // The route shown (0 when the routes list had no current row).
+    qint64 routeCode() const { return m_route; }
+    // The point list QPPM: Number, Code, Punkt, ID, Name, FHMS, Type, LAT,
+    // LON, MPU, S, RSBN, RSBN_ID, RSBN_Name, Dm of the route's points.
+    db::RowSet& QPPM() { return m_points; }
+    ProgressMeter& meter();
+
+    void ApplyLanguage(const QString& languageFile);
+
+    // The route is no longer calculated: the meter's not-calculated look and
+    // FCalc = FALSE in the file and in the routes list (which repaints).
+    void MarkRouteNotCalculated();
+
+public Q_SLOTS:
+    void BNewPClick();
+    void BEditPClick();
+    void BDelPClick();
+    void BSelectMClick();
+    void BDelMClick();
+    void BCalcClick();
+    void BPrintClick();
+    void BToPLNClick();
+    void BToQ40Click();
+    void BToPShClick();
+    void C1Click();
+    void C2Click();
+    void BOKClick();
+    // Close by any way (Close, the close box, Esc).
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void loadHeader();
+    void showRouteValues();
+    // Re-runs the point list; then the row of record number `recNo` (clamped).
+    void reloadPoints(int recNo);
+    void updateButtons();
+    void showCalculated(bool calculated, const Phrase& notCalculatedText);
+    // The row of the route in the routes list, -1 when it is not listed.
+    int routeRow() const;
+    bool routeCalculated() const;
+    // Re-queries the routes list and positions it on the route (when still listed).
+    void requeryRoutes();
+    // Shows the not-calculated refusal of the exports; true when the route may be exported.
+    bool exportAllowed();
+    QWidget* mainWindow();
+
+    std::unique_ptr<Ui::TF_Points> ui;
+    db::RowSet& m_routes;
+    TF_PPMSel& m_picker;
+    db::RowSet m_points;
+    QMenu* m_menu = nullptr;
+    PointPropertiesHandler m_pointProperties;
+    qint64 m_route = 0;
+    // The flight level as loaded, so that an untouched Null stays Null.
+    std::optional<qint64> m_loadedFL;
+};
+
+}  // namespace arvel
