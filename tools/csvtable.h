@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Comma-separated tables with a header row, as the OurAirports data files are
+// published: fields optionally enclosed in double quotes, a quote inside a
+// quoted field doubled, line breaks inside quoted fields kept, lines ended by
+// LF or CR LF, text in UTF-8.
+namespace arvel::tools {
+
+class CsvTable
+{
+public:
+    QStringList header;
+    QList<QStringList> rows;
+
+    // Index of a header column, -1 when there is none.
+    qsizetype column(const QString& name) const { return header.indexOf(name); }
+    // The field of a row by column name; empty for a missing column or a short row.
+    QString value(qsizetype row, const QString& name) const;
+};
+
+// Which rows to keep: those whose field `column` is one of `values`; every row
+// when `column` is empty. Filtering while reading keeps a large file's unused
+// rows out of memory.
+struct CsvFilter
+{
+    QString column;
+    QSet<QString> values;
+};
+
+// Parses a whole table. nullopt, with *error set, for an empty text, a quote
+// left open at the end, or a filter column the header lacks.
+std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter = {}, QString* error = nullptr);
+
+// Reads a file, uncompressing it first when its name ends in ".gz" (gzip).
+// nullopt, with *error naming the file, when it cannot be read or parsed.
+std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter = {}, QString* error = nullptr);
+
+// The bytes of a gzip file, uncompressed; nullopt when it cannot be opened or
+// is damaged.
+std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error = nullptr);
+
+}  // namespace arvel::tools

@@ -1,0 +1,658 @@
+#include "tools/demofolder.h"
+
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/settings.h"
+#include "nav/coords.h"
+#include "nav/magdec.h"
+#include "nav/sphere.h"
+#include "tools/csvtable.h"
+#include "tools/wmm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace arvel::tools {
+namespace {
+
+// ---- The data set -----------------------------------------------------------
+// Airports of Moscow, Tver, St Petersburg and Pskov, by ICAO identifier.
+constexpr std::array kAirports{"UUEE", "UUWW", "UUDD", "UUBW", "UUEM", "ULLI", "ULLP", "ULOO"};
+
+// Navaids by identifier, name and OurAirports type: identifiers alone repeat
+// (every airport has its "M" and "N" locators).
+struct NavaidPick
+{
+    const char* ident;
+    const char* name;
+    const char* type;
+};
+
+// NDB points along the Moscow - St Petersburg airway and around both cities.
+constexpr std::array<NavaidPick, 9> kNdbPoints{{
+    {"KU", "Migalovo", "NDB"},
+    {"DB", "Pochinok", "NDB"},
+    {"UD", "Chudovo", "NDB"},
+    {"KR", "Kirishi", "NDB"},
+    {"GR", "Gorka", "NDB"},
+    {"AJ", "Staritsa", "NDB"},
+    {"UM", "Ivanovskoye", "NDB"},
+    {"PU", "Pulkovo", "NDB"},
+    {"OS", "Osmino", "NDB"},
+}};
+
+constexpr std::array<NavaidPick, 3> kVorPoints{{
+    {"MR", "Sheremetyevo", "VOR-DME"},
+    {"SPB", "Sankt-Peterburg", "VOR-DME"},
+    {"WKL", "Velikiye Luki", "VOR"},
+}};
+
+// The VOR-DME beacons of the region (the only two in Russia's north-west in
+// the data) and their neighbour at Vitebsk.
+constexpr std::array<NavaidPick, 3> kVorDmeBeacons{{
+    {"MR", "Sheremetyevo", "VOR-DME"},
+    {"SPB", "Sankt-Peterburg", "VOR-DME"},
+    {"VTB", "Vitebsk", "VOR-DME"},
+}};
+constexpr double kVorDmeRange = 200.0;
+
+// RSBN stations are not in any public data set: these three are made up, at
+// towns of the region, and say so in their names.
+struct DemoRsbn
+{
+    const char* id;
+    const char* name;
+    const char* lat;
+    const char* lon;
+    int channel;
+};
+constexpr std::array<DemoRsbn, 3> kDemoRsbn{{
+    {"DEMOR1", "Tver (demo RSBN station)", "N56*50.00", "E035*54.00", 31},
+    {"DEMOR2", "Valday (demo RSBN station)", "N57*59.00", "E033*15.00", 12},
+    {"DEMOR3", "Pskov (demo RSBN station)", "N57*47.00", "E028*24.00", 40},
+}};
+constexpr double kRsbnRange = 360.0;
+
+// Intersections are not in the data either: three made-up ones, two on the
+// airway leg Pochinok - Chudovo and one halfway from Pulkovo to Pskov.
+struct DemoIntersection
+{
+    const char* id;
+    const char* name;
+    const char* from;  // point IDs of the great circle it lies on
+    const char* to;
+    double fraction;   // of the way from `from` to `to`
+};
+constexpr std::array<DemoIntersection, 3> kDemoIntersections{{
+    {"DEMO1", "Demo intersection 1", "DB", "UD", 1.0 / 3.0},
+    {"DEMO2", "Demo intersection 2", "DB", "UD", 2.0 / 3.0},
+    {"DEMO3", "Demo intersection 3", "ULLI", "ULOO", 0.5},
+}};
+
+// The route: Sheremetyevo to Pulkovo along the airway, with the St Petersburg
+// VOR-DME as the correction beacon of the leg from Chudovo.
+constexpr std::array kRoute{"UUEE", "KU", "DB", "DEMO1", "DEMO2", "UD", "ULLI"};
+constexpr const char* kRouteBeaconLegStart = "UD";
+constexpr const char* kRouteBeacon = "SPB";
+constexpr int kRouteFlightLevel = 8100;  // metres
+
+constexpr int kMaxRunways = 10;
+constexpr int kNameLength = 50;
+constexpr int kIdLength = 10;
+
+constexpr double kDegToRad = nav::kDegToRad;
+
+// ---- Small helpers ------------------------------------------------------------
+
+QString StoredText(double degrees, int degreeDigits, QChar positive, QChar negative)
+{
+    // Whole hundredths of a minute first, so 59.999' carries into the degrees.
+    const qint64 hundredths = std::llround(std::fabs(degrees) * 6000.0);
+    const QChar letter = degrees < 0 && hundredths != 0 ? negative : positive;
+    return QStringLiteral("%1%2*%3.%4")
+        .arg(letter)
+        .arg(hundredths / 6000, degreeDigits, 10, QLatin1Char('0'))
+        .arg(hundredths % 6000 / 100, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+struct Place
+{
+    QString lat;  // stored texts
+    QString lon;
+    nav::Position position() const
+    {
+        return {nav::StoredCoordToRadians(lat), nav::StoredCoordToRadians(lon)};
+    }
+};
+
+Place PlaceOf(double latDeg, double lonDeg)
+{
+    return {StoredLatitude(latDeg), StoredLongitude(lonDeg)};
+}
+
+// The point `fraction` of the way from a to b along their great circle.
+Place Between(const Place& a, const Place& b, double fraction)
+{
+    const nav::Position p = a.position(), q = b.position();
+    const auto unit = [](const nav::Position& x) {
+        return std::array<double, 3>{std::cos(x.lat) * std::cos(x.lon), std::cos(x.lat) * std::sin(x.lon),
+                                     std::sin(x.lat)};
+    };
+    const auto u = unit(p), v = unit(q);
+    const double omega = std::acos(std::clamp(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], -1.0, 1.0));
+    std::array<double, 3> w{};
+    for (int i = 0; i < 3; ++i) {
+        w[i] = omega == 0 ? u[i]
+                          : (std::sin((1 - fraction) * omega) * u[i] + std::sin(fraction * omega) * v[i])
+                / std::sin(omega);
+    }
+    const double lat = std::atan2(w[2], std::hypot(w[0], w[1]));
+    const double lon = std::atan2(w[1], w[0]);
+    return PlaceOf(lat / kDegToRad, lon / kDegToRad);
+}
+
+std::optional<double> Number(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QVariant Nullable(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *error = QStringLiteral("cannot make the folder of %1").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ---- The Q-40 gauge configuration ------------------------------------------------
+
+QByteArray Q40Config()
+{
+    // The gauge's point list follows the "[ppm" line; the export replaces it.
+    // The two points are Sheremetyevo and Pulkovo.
+    const char* const lines[] = {
+        "; Q-40 gauge configuration of the Arvel demo simulator folder",
+        "[config]",
+        "units=km",
+        "",
+        "[ppm]",
+        "ppm_01=55*58.61,037*24.67",
+        "ppm_02=59*48.02,030*15.75",
+    };
+    QByteArray out;
+    for (const char* line : lines)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+// ---- The database -------------------------------------------------------------------
+
+struct Inputs
+{
+    CsvTable airports, navaids, runways;
+};
+
+std::optional<Inputs> ReadInputs(const QString& dataFolder, QString* error)
+{
+    QSet<QString> airportIds;
+    for (const char* id : kAirports)
+        airportIds << QLatin1String(id);
+    QSet<QString> navaidIds;
+    for (const NavaidPick& n : kNdbPoints)
+        navaidIds << QLatin1String(n.ident);
+    for (const NavaidPick& n : kVorPoints)
+        navaidIds << QLatin1String(n.ident);
+    for (const NavaidPick& n : kVorDmeBeacons)
+        navaidIds << QLatin1String(n.ident);
+
+    Inputs in;
+    auto airports = ReadCsvFile(dataFolder + kAirportsFile, {QStringLiteral("ident"), airportIds}, error);
+    if (!airports)
+        return std::nullopt;
+    auto navaids = ReadCsvFile(dataFolder + kNavaidsFile, {QStringLiteral("ident"), navaidIds}, error);
+    if (!navaids)
+        return std::nullopt;
+    auto runways = ReadCsvFile(dataFolder + kRunwaysFile, {QStringLiteral("airport_ident"), airportIds}, error);
+    if (!runways)
+        return std::nullopt;
+    in.airports = std::move(*airports);
+    in.navaids = std::move(*navaids);
+    in.runways = std::move(*runways);
+    return in;
+}
+
+// Thrown for data that the data set needs and the files lack.
+struct MissingData
+{
+    QString what;
+};
+
+qsizetype FindNavaid(const CsvTable& navaids, const NavaidPick& pick)
+{
+    for (qsizetype r = 0; r < navaids.rows.size(); ++r) {
+        if (navaids.value(r, QStringLiteral("ident")) == QLatin1String(pick.ident)
+            && navaids.value(r, QStringLiteral("name")) == QLatin1String(pick.name)
+            && navaids.value(r, QStringLiteral("type")) == QLatin1String(pick.type))
+            return r;
+    }
+    throw MissingData{QStringLiteral("navaid %1 %2 (%3)").arg(QLatin1String(pick.ident), QLatin1String(pick.name),
+                                                              QLatin1String(pick.type))};
+}
+
+Place NavaidPlace(const CsvTable& navaids, qsizetype r)
+{
+    const auto lat = Number(navaids.value(r, QStringLiteral("latitude_deg")));
+    const auto lon = Number(navaids.value(r, QStringLiteral("longitude_deg")));
+    if (!lat || !lon)
+        throw MissingData{QStringLiteral("position of navaid %1").arg(navaids.value(r, QStringLiteral("ident")))};
+    return PlaceOf(*lat, *lon);
+}
+
+class DatabaseFiller
+{
+public:
+    DatabaseFiller(const QSqlDatabase& db, const Inputs& in, const QString& tablePath)
+        : m_db(db), m_in(in), m_table(tablePath)
+    {
+    }
+
+    void fill()
+    {
+        addAirports();
+        addNavaidPoints();
+        addIntersections();
+        addBeacons();
+        addRoute();
+    }
+
+private:
+    struct Point
+    {
+        qint64 code;
+        QString name;
+        Place place;
+        std::optional<double> elevation;
+    };
+
+    double declination(const Place& p) const
+    {
+        // As the program itself would read it for a point saved without a typed value.
+        return nav::MagneticDeclinationFromTable(p.lat, p.lon, m_table);
+    }
+
+    void addPoint(const QString& id, const QString& type, const QString& name, const QString& freq,
+                  const Place& place, const std::optional<double>& elevation)
+    {
+        db::Query q(m_db,
+                    QStringLiteral("INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, H) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE, ?)"));
+        q.bind(id.toUpper().left(kIdLength))
+            .bind(type)
+            .bind(name.left(kNameLength))
+            .bind(freq.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(freq))
+            .bind(place.lat)
+            .bind(place.lon)
+            .bind(declination(place))
+            .bind(Nullable(elevation))
+            .exec();
+        m_points.insert(id, Point{q.lastInsertId(), name, place, elevation});
+    }
+
+    void addAirports()
+    {
+        const CsvTable& a = m_in.airports;
+        for (const char* ident : kAirports) {
+            const QString id = QLatin1String(ident);
+            qsizetype row = -1;
+            for (qsizetype r = 0; r < a.rows.size() && row < 0; ++r) {
+                if (a.value(r, QStringLiteral("ident")) == id)
+                    row = r;
+            }
+            const auto lat = row < 0 ? std::nullopt : Number(a.value(row, QStringLiteral("latitude_deg")));
+            const auto lon = row < 0 ? std::nullopt : Number(a.value(row, QStringLiteral("longitude_deg")));
+            if (!lat || !lon)
+                throw MissingData{QStringLiteral("airport %1").arg(id)};
+            addPoint(id, QStringLiteral("Airport"), a.value(row, QStringLiteral("name")), QString(),
+                     PlaceOf(*lat, *lon), Number(a.value(row, QStringLiteral("elevation_ft"))));
+            addRunways(id, m_points.value(id).code, declination(m_points.value(id).place));
+        }
+    }
+
+    // Each open runway of the data gives two rows, one per direction, with
+    // the threshold where the data has the end's position. A direction
+    // without a known true course is left out rather than guessed.
+    void addRunways(const QString& airport, qint64 apCode, double airportMs)
+    {
+        const CsvTable& rw = m_in.runways;
+        int count = 0;
+        for (qsizetype r = 0; r < rw.rows.size(); ++r) {
+            if (rw.value(r, QStringLiteral("airport_ident")) != airport
+                || rw.value(r, QStringLiteral("closed")) == QLatin1String("1"))
+                continue;
+            const QString ends[2] = {QStringLiteral("le_"), QStringLiteral("he_")};
+            for (int e = 0; e < 2 && count < kMaxRunways; ++e) {
+                const QString& end = ends[e];
+                const QString& other = ends[1 - e];
+                const QString designator = rw.value(r, end + QStringLiteral("ident")).trimmed().toUpper();
+                if (designator.isEmpty())
+                    continue;
+                const auto lat = Number(rw.value(r, end + QStringLiteral("latitude_deg")));
+                const auto lon = Number(rw.value(r, end + QStringLiteral("longitude_deg")));
+                const auto otherLat = Number(rw.value(r, other + QStringLiteral("latitude_deg")));
+                const auto otherLon = Number(rw.value(r, other + QStringLiteral("longitude_deg")));
+                // The data's heading field holds magnetic values at some airports
+                // (Sheremetyevo: 64 where the ends lie 75 degrees apart), so the
+                // course between the two ends comes first.
+                std::optional<double> heading;
+                if (lat && lon && otherLat && otherLon)
+                    heading = nav::TrueCourse(PlaceOf(*lat, *lon).position(), PlaceOf(*otherLat, *otherLon).position());
+                else
+                    heading = Number(rw.value(r, end + QStringLiteral("heading_degT")));
+                if (!heading)
+                    continue;
+                const bool threshold = lat && lon;
+                const Place place = threshold ? PlaceOf(*lat, *lon) : Place{};
+                const double ms = threshold ? declination(place) : airportMs;
+                const QVariant tms = threshold ? QVariant(ms) : QVariant(QMetaType(QMetaType::Double));
+                const double course =
+                    nav::RoundTenth(nav::NormalizeAngleOnce(nav::AngleDifference(ms, *heading)));
+                db::Query q(m_db, QStringLiteral("INSERT INTO Runways (AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE)"));
+                q.bind(apCode)
+                    .bind(designator.left(kIdLength))
+                    .bind(course)
+                    .bind(threshold ? 1 : 0)
+                    .bind(threshold ? QVariant(place.lat) : QVariant(QMetaType(QMetaType::QString)))
+                    .bind(threshold ? QVariant(place.lon) : QVariant(QMetaType(QMetaType::QString)))
+                    .bind(tms)
+                    .exec();
+                ++count;
+            }
+        }
+    }
+
+    void addNavaidPoints()
+    {
+        for (const NavaidPick& n : kNdbPoints) {
+            const qsizetype r = FindNavaid(m_in.navaids, n);
+            // NDB frequencies are written as the charts give them, in kHz.
+            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
+            addPoint(QLatin1String(n.ident), QStringLiteral("NDB"), m_in.navaids.value(r, QStringLiteral("name")),
+                     khz ? QString::number(*khz, 'f', 0) : QString(), NavaidPlace(m_in.navaids, r), std::nullopt);
+        }
+        for (const NavaidPick& n : kVorPoints) {
+            const qsizetype r = FindNavaid(m_in.navaids, n);
+            // VOR frequencies in MHz.
+            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
+            addPoint(QLatin1String(n.ident), QStringLiteral("VOR"), m_in.navaids.value(r, QStringLiteral("name")),
+                     khz ? QString::number(*khz / 1000.0, 'f', 2) : QString(), NavaidPlace(m_in.navaids, r),
+                     std::nullopt);
+        }
+    }
+
+    void addIntersections()
+    {
+        for (const DemoIntersection& x : kDemoIntersections) {
+            const Place place = Between(m_points.value(QLatin1String(x.from)).place,
+                                        m_points.value(QLatin1String(x.to)).place, x.fraction);
+            addPoint(QLatin1String(x.id), QStringLiteral("Intersection"), QLatin1String(x.name), QString(), place,
+                     std::nullopt);
+        }
+    }
+
+    void addBeacons()
+    {
+        for (const NavaidPick& n : kVorDmeBeacons) {
+            const qsizetype r = FindNavaid(m_in.navaids, n);
+            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
+            if (!khz)
+                throw MissingData{QStringLiteral("frequency of %1").arg(QLatin1String(n.ident))};
+            const Place place = NavaidPlace(m_in.navaids, r);
+            db::Query q(m_db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
+                                             "VALUES (?, ?, ?, ?, TRUE, ?, NULL, 0, ?)"));
+            q.bind(QString::fromLatin1(n.ident))
+                .bind(m_in.navaids.value(r, QStringLiteral("name")).left(kNameLength))
+                .bind(place.lat)
+                .bind(place.lon)
+                .bind(std::round(*khz) / 1000.0)
+                .bind(kVorDmeRange)
+                .exec();
+            m_beacons.insert(QLatin1String(n.ident), q.lastInsertId());
+        }
+        for (const DemoRsbn& s : kDemoRsbn) {
+            db::Query q(m_db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
+                                             "VALUES (?, ?, ?, ?, FALSE, NULL, ?, 0, ?)"));
+            q.bind(QString::fromLatin1(s.id))
+                .bind(QString::fromLatin1(s.name))
+                .bind(QString::fromLatin1(s.lat))
+                .bind(QString::fromLatin1(s.lon))
+                .bind(s.channel)
+                .bind(kRsbnRange)
+                .exec();
+            m_beacons.insert(QLatin1String(s.id), q.lastInsertId());
+        }
+    }
+
+    // A departure or destination as a flight plan names it: ID, lat', lon', elevation.
+    static QString FlightPlanEntry(const QString& id, const Point& p)
+    {
+        return id + QStringLiteral(", ") + nav::SpaceAfterDegreeMark(p.place.lat) + QStringLiteral("', ")
+            + nav::DropLongitudeLeadingZero(nav::SpaceAfterDegreeMark(p.place.lon)) + QStringLiteral("', ")
+            + nav::SignedElevationText(p.elevation.value_or(0.0));
+    }
+
+    void addRoute()
+    {
+        const QString from = QLatin1String(kRoute.front());
+        const QString to = QLatin1String(kRoute.back());
+        const Point dep = m_points.value(from);
+        const Point dest = m_points.value(to);
+        db::Query route(m_db, QStringLiteral("INSERT INTO Routes (Name, AP_V, AP_P, Dep_ID, Dest_ID, FL, FCalc) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, FALSE)"));
+        route.bind(nav::ApostrophesToBackquotes(dep.name + QStringLiteral(" - ") + dest.name))
+            .bind(from)
+            .bind(to)
+            .bind(FlightPlanEntry(from, dep))
+            .bind(FlightPlanEntry(to, dest))
+            .bind(kRouteFlightLevel)
+            .exec();
+        const qint64 routeCode = route.lastInsertId();
+        int number = 0;
+        for (const char* id : kRoute) {
+            const QString key = QLatin1String(id);
+            const QVariant beacon = key == QLatin1String(kRouteBeaconLegStart)
+                ? QVariant(m_beacons.value(QLatin1String(kRouteBeacon)))
+                : QVariant(QMetaType(QMetaType::LongLong));
+            db::Query q(m_db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (?, ?, ?, ?)"));
+            q.bind(routeCode).bind(++number).bind(m_points.value(key).code).bind(beacon).exec();
+        }
+    }
+
+    QSqlDatabase m_db;
+    const Inputs& m_in;
+    QString m_table;
+    QHash<QString, Point> m_points;   // by ID
+    QHash<QString, qint64> m_beacons;  // RSBN.Code by ID
+};
+
+void RemoveDatabase(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+bool MakeDatabase(const QString& path, const QString& dataFolder, const QString& tablePath, QString* error)
+{
+    QString readError;
+    const auto inputs = ReadInputs(dataFolder, &readError);
+    if (!inputs) {
+        *error = readError;
+        return false;
+    }
+    if (!db::CreateDatabaseFile(path, error))
+        return false;
+    const QString name = QStringLiteral("arvel-demo");
+    bool ok = false;
+    {
+        QSqlDatabase db = db::OpenNamed(name, path);
+        if (!db.isValid()) {
+            *error = QStringLiteral("cannot open %1").arg(path);
+        } else {
+            try {
+                db::Transaction t(db);
+                DatabaseFiller(db, *inputs, tablePath).fill();
+                t.commit();
+                ok = true;
+            } catch (const db::SqlError& e) {
+                *error = QString::fromStdString(e.what());
+            } catch (const MissingData& m) {
+                *error = QStringLiteral("the data files lack the %1 of the demo data set").arg(m.what);
+            } catch (const nav::CoordinateError& e) {
+                *error = e.message();
+            }
+        }
+    }
+    db::CloseNamed(name);
+    if (!ok)
+        RemoveDatabase(path);
+    return ok;
+}
+
+bool MakeSettings(const QString& folder, const QString& simulatorFolder, QString* error)
+{
+    if (!WriteDefaultSettings(folder)) {
+        *error = QStringLiteral("cannot write %1").arg(folder + kSettingsFileName);
+        return false;
+    }
+    Settings s;
+    ReadSettings(s, folder);
+    ReadLanguageSetting(s, folder);
+    // The stored form of a folder ends with its separator.
+    s.FSPath = QDir::toNativeSeparators(simulatorFolder) + QDir::separator();
+    if (!SaveSettings(s, folder)) {
+        *error = QStringLiteral("cannot write %1").arg(folder + kSettingsFileName);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString StoredLatitude(double degrees)
+{
+    return StoredText(degrees, 2, u'N', u'S');
+}
+
+QString StoredLongitude(double degrees)
+{
+    return StoredText(degrees, 3, u'E', u'W');
+}
+
+QByteArray MagDecTableBytes(const MagneticModel& model, double year)
+{
+    QByteArray out(nav::kMagDecHeaderSize, '\0');
+    const QByteArray note = QStringLiteral("Arvel demo magnetic declination table: World Magnetic Model (NOAA NCEI / BGS), "
+                                           "epoch %1, year %2, sea level")
+                                .arg(model.epoch(), 0, 'f', 1)
+                                .arg(year, 0, 'f', 1)
+                                .toLatin1()
+                                .left(nav::kMagDecHeaderSize - 1);
+    out.replace(0, note.size(), note);
+    out.reserve(nav::kMagDecHeaderSize + 2 * nav::kMagDecColumns * nav::kMagDecRows);
+    for (int column = 0; column < nav::kMagDecColumns; ++column) {
+        for (int row = 0; row < nav::kMagDecRows; ++row) {
+            const double d = model.field(row - 90.0, column, 0.0, year).declination;
+            // +180 degrees is one unit past the largest cell value.
+            const auto k = qint16(std::clamp<long>(std::lround(d / nav::kMagDecUnit), -32768, 32767));
+            char bytes[2];
+            qToLittleEndian(k, bytes);
+            out.append(bytes, 2);
+        }
+    }
+    return out;
+}
+
+DemoResult BuildDemoFolder(const DemoOptions& options)
+{
+    DemoResult result;
+    const QString folder = WithTrailingSlash(QDir(options.programFolder).absolutePath());
+    const QString data = WithTrailingSlash(QDir(options.dataFolder).absolutePath());
+    const QString simulator = folder + kDemoSimulatorFolder;
+    const QString tablePath = simulator + u'/' + kDemoMagDecPath;
+    const QString q40Path = simulator + u'/' + kDemoQ40Path;
+    const QString dbPath = folder + db::kDatabaseFileName;
+    const QString iniPath = folder + kSettingsFileName;
+
+    const bool needTable = !QFileInfo::exists(tablePath);
+    const bool needQ40 = !QFileInfo::exists(q40Path);
+    const bool needDb = !QFileInfo::exists(dbPath);
+    const bool needIni = !QFileInfo::exists(iniPath);
+
+    QStringList inputs;
+    if (needTable)
+        inputs << kWmmFile;
+    if (needDb)
+        inputs << kAirportsFile << kNavaidsFile << kRunwaysFile;
+    QStringList missing;
+    for (const QString& f : inputs) {
+        if (!QFileInfo(data + f).isFile())
+            missing << data + f;
+    }
+    if (!missing.isEmpty()) {
+        result.error = QStringLiteral("demo data not found: %1 (the data folder is given with --data)")
+                           .arg(missing.join(QStringLiteral(", ")));
+        return result;
+    }
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return result;
+    }
+
+    const auto note = [&result](bool made, const QString& path) { (made ? result.created : result.kept) << path; };
+
+    if (needTable) {
+        const auto model = MagneticModel::load(data + kWmmFile, &result.error);
+        if (!model || !WriteWhole(tablePath, MagDecTableBytes(*model, options.declinationYear), &result.error))
+            return result;
+    }
+    note(needTable, tablePath);
+
+    if (needQ40 && !WriteWhole(q40Path, Q40Config(), &result.error))
+        return result;
+    note(needQ40, q40Path);
+
+    if (needIni && !MakeSettings(folder, simulator, &result.error))
+        return result;
+    note(needIni, iniPath);
+
+    if (needDb && !MakeDatabase(dbPath, data, tablePath, &result.error))
+        return result;
+    note(needDb, dbPath);
+
+    result.ok = true;
+    return result;
+}
+
+}  // namespace arvel::tools
