@@ -12,12 +12,15 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/routecalc.h"
+#include "reference/pointsdata.h"
+#include "reference/tf_ppm.h"
 #include "routes/routedata.h"
 #include "routes/tf_ppmsel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace arvel {
 
@@ -523,15 +526,41 @@ void TF_Points::BCalcClick()
 
 // ---- Properties, print and exports --------------------------------------------------
 
+void TF_Points::setPointEditor(PointsList& points, TF_PPM& editor)
+{
+    QPointer<TF_PPM> e(&editor);
+    PointsList* list = &points;
+    m_pointProperties = [list, e](qint64 punkt) {
+        if (!e)
+            return false;
+        list->close();
+        {
+            WaitCursor wait;
+            try {
+                list->open();
+            } catch (const db::SqlError&) {
+                return false;
+            }
+            if (!list->locate(punkt)) {
+                list->close();
+                return false;
+            }
+        }
+        e->setMode(TF_PPM::Mode::Edit);
+        e->exec();
+        list->close();
+        return true;
+    };
+}
+
 void TF_Points::C1Click()
 {
-    if (!m_points.isOpen() || m_points.isEmpty())
+    if (!m_points.isOpen() || m_points.isEmpty() || !m_pointProperties)
         return;
     GuardedSlot(this, [&] {
         const int recNo = m_points.recNo();
-        const qint64 punkt = m_points.integer(QStringLiteral("Punkt"));
-        if (m_pointProperties)
-            m_pointProperties(punkt);
+        if (!m_pointProperties(m_points.integer(QStringLiteral("Punkt"))))
+            return;
         WaitCursor wait;
         // The point editor may have made the route not calculated.
         requeryRoutes();

@@ -17,7 +17,9 @@ namespace Ui {
 class TF_Points;
 }
 
+class PointsList;
 class ProgressMeter;
+class TF_PPM;
 class TF_PPMSel;
 
 // The route editor: one route (the current row of the main window's routes
@@ -46,11 +48,17 @@ public:
     TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent = nullptr);
     ~TF_Points() override;
 
-    // Opens the point editor on point `punktCode` (the points list positioned
-    // on it, the editor in edit mode, shown modally, the list closed again).
-    // "Punkt properties" and a double click on the grid call it, then reload
-    // the routes list and the point list. Unset: those commands only reload.
-    using PointPropertiesHandler = std::function<void(qint64 punktCode)>;
+    // "Punkt properties" (and a double click on the grid) open the point
+    // editor in edit mode on the row's point through the program's points
+    // list, positioned on it and closed again afterwards; then the routes
+    // list and the point list are read again, as the editor may have made
+    // the route not calculated. Both outlive the window.
+    void setPointEditor(PointsList& points, TF_PPM& editor);
+
+    // What "Punkt properties" runs for point `punktCode`: true when the point
+    // editor was shown, false when it could not be opened on the point (the
+    // window then reloads nothing). setPointEditor installs the real one.
+    using PointPropertiesHandler = std::function<bool(qint64 punktCode)>;
     void setPointPropertiesHandler(PointPropertiesHandler handler) { m_pointProperties = std::move(handler); }
 
     // The route shown (0 when the routes list had no current row).

@@ -1,6 +1,8 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
+#include "reference/pointsdata.h"
+#include "reference/tf_ppm.h"
 #include "routes/flightleveledit.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
@@ -472,6 +474,7 @@ private Q_SLOTS:
             edited = punkt;
             db::Exec(f->db, QString("UPDATE Punkts SET Name = 'Kaluga-2' WHERE Code = %1").arg(punkt));
             db::Exec(f->db, QString("UPDATE Routes SET FCalc = FALSE WHERE Code = %1").arg(route));
+            return true;
         });
         DataGrid* grid = child<DataGrid>("GPPM");
         const QPoint at = grid->visualRect(grid->model()->index(1, 2)).center();
@@ -481,6 +484,32 @@ private Q_SLOTS:
         QCOMPARE(editor->QPPM().text("Name"), QString("Kaluga-2"));
         QVERIFY(!listCalculated());
         QCOMPARE(editor->meter().textColor(), kRed);
+    }
+
+    // With the real point editor: a new hand-typed declination of a point on
+    // the route makes the route not calculated, and the editor says so.
+    void pointPropertiesWithThePointEditor()
+    {
+        PointsList points;
+        TF_PPM ppm(points);
+        editor->setPointEditor(points, ppm);
+        const qint64 route = threePointRoute(true);
+        openOn(route, 2);
+        RecordingMessages messages;
+        WhenShown(ppm, [&] {
+            QCOMPARE(points.currentCode(), code["KLO"]);
+            auto* hand = ppm.findChild<QLineEdit*>("PHMS");
+            hand->setText("7.0");
+            QTest::mouseClick(ppm.findChild<QPushButton*>("BOK"), Qt::LeftButton);
+        });
+        QVERIFY(QMetaObject::invokeMethod(editor.get(), "C1Click"));
+        QCOMPARE(messages.errors(), QStringList());
+        QCOMPARE(db::Scalar(f->db, QString("SELECT MS FROM Punkts WHERE Code = %1").arg(code["KLO"])).toDouble(), 7.0);
+        QVERIFY(!points.isOpen());
+        QVERIFY(!f->calculated(route));
+        QVERIFY(!listCalculated());
+        QCOMPARE(editor->meter().textColor(), kRed);
+        QCOMPARE(editor->QPPM().recNo(), 2);
     }
 };
 
