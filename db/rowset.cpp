@@ -100,7 +100,7 @@ void RowSet::open()
 
 void RowSet::open(const QSqlDatabase& db)
 {
-    m_db = db;
+    m_connection = db.connectionName();
     try {
         fetch(db);
     } catch (...) {
@@ -144,7 +144,7 @@ void RowSet::requery()
     if (row >= 0 && hasField(m_keyField))
         key = valueAt(row, m_keyField);
     try {
-        fetch(m_db.isValid() ? m_db : Connection());
+        fetch(m_connection.isEmpty() ? Connection() : QSqlDatabase::database(m_connection, false));
     } catch (...) {
         close();
         throw;

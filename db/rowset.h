@@ -131,7 +131,9 @@ private:
     QString m_sql;
     QVariantList m_values;
     QString m_keyField = QStringLiteral("Code");
-    QSqlDatabase m_db;
+    // The connection by name: a held QSqlDatabase would keep the connection
+    // in use after the program closed it.
+    QString m_connection;
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> column
