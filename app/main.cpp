@@ -1,18 +1,37 @@
-#include "app/guimessages.h"
-#include "foundation/messages.h"
+// arvel: the desktop program. It takes no command-line options; everything it
+// needs lies beside it in the program folder.
 
-#include <QApplication>
-#include <QLabel>
+#include "app/arvelapplication.h"
+#include "app/guimessages.h"
+#include "app/tf_about.h"
+#include "app/tf_main.h"
+#include "app/tf_setup.h"
+#include "app/tf_start.h"
+#include "foundation/messages.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    arvel::ArvelApplication app(argc, argv);
     arvel::GuiMessages messages;
-    arvel::SetMessages(&messages);
+    arvel::ScopedMessages installed(&messages);
     arvel::SetApplicationTitle(QStringLiteral("Arvel"));
-    QLabel window(QStringLiteral("Arvel"));
-    window.setWindowTitle(arvel::ApplicationTitle());
-    window.resize(400, 200);
-    window.show();
+
+    // The splash comes first and is painted before any other window exists.
+    auto* splash = new arvel::TF_Start;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    arvel::StartupServices services;
+    services.splash = splash;
+    arvel::TF_Main main(services);
+    arvel::TF_About about(&main);
+    arvel::TF_Setup setup(&main);
+    QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });
+    QObject::connect(&main, &arvel::TF_Main::settingsRequested, &setup, [&setup] { setup.exec(); });
+
+    if (!main.FormShow())
+        return 0;
+    main.show();
     return app.exec();
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace arvel {
+
+namespace Ui {
+class TF_Setup;
+}
+
+// The settings dialog: the interface language, either the built-in English
+// texts (item 0 of RGLang) or one of the "*.lng" files of the program folder
+// (item 1, the file chosen in FLB). OK with a different choice applies it to
+// every window at once and stores it in the settings file.
+class TF_Setup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Setup(QWidget* parent = nullptr);
+    ~TF_Setup() override;
+
+    void ApplyLanguage(const QString& languageFile);
+
+    // The language files offered, as listed.
+    QStringList languageFiles() const;
+    // Chooses an item of RGLang as the user would (0 or 1).
+    void chooseItem(int item);
+    // Selects a file of FLB by name; false when it is not listed.
+    bool selectFile(const QString& name);
+
+public Q_SLOTS:
+    void BOKClick();
+    void BCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void RGLangClick(int item);
+    void readFiles();
+
+    std::unique_ptr<Ui::TF_Setup> ui;
+};
+
+}  // namespace arvel

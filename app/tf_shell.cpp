@@ -1,0 +1,100 @@
+#include "app/tf_shell.h"
+
+#include "app/language.h"
+#include "foundation/filepaths.h"
+#include "foundation/settings.h"
+#include "ui_tf_shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace arvel {
+
+QString FolderSetting(const QString& folder)
+{
+    QString s = QDir::toNativeSeparators(folder);
+    if (!s.endsWith(u'\\') && !s.endsWith(u'/'))
+        s += QDir::separator();
+    return s;
+}
+
+TF_Shell::TF_Shell(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TF_Shell>()), m_model(new QFileSystemModel(this))
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setRootPath(QString());
+    ui->Shell1->setModel(m_model);
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        ui->Shell1->hideColumn(c);
+    connect(ui->Shell1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                ui->Edit1->setText(current.isValid() ? QDir::toNativeSeparators(m_model->filePath(current))
+                                                     : QString());
+            });
+    connect(ui->BOK, &QPushButton::clicked, this, &TF_Shell::BOKClick);
+    connect(ui->BCancel, &QPushButton::clicked, this, &TF_Shell::BCancelClick);
+    ApplyLanguage(CurrentSettings().Language);
+    RegisterLanguageWindow(QStringLiteral("TF_Shell"), this, [this](const QString& f) { ApplyLanguage(f); });
+}
+
+TF_Shell::~TF_Shell() = default;
+
+void TF_Shell::ApplyLanguage(const QString&)
+{
+    // The chooser's caption and buttons are not translated.
+}
+
+bool TF_Shell::selectFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString folder = FindExistingPath(NativePath(path));
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QModelIndex index = m_model->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (!index.isValid())
+        return false;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ui->Shell1->expand(p);
+    ui->Shell1->setCurrentIndex(index);
+    ui->Shell1->scrollTo(index);
+    return true;
+}
+
+QString TF_Shell::selectedFolder() const
+{
+    const QModelIndex index = ui->Shell1->currentIndex();
+    return index.isValid() ? m_model->filePath(index) : QString();
+}
+
+void TF_Shell::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A setting that names no folder leaves the tree where it is.
+    selectFolder(CurrentSettings().FSPath);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TF_Shell::BOKClick()
+{
+    const QString folder = selectedFolder();
+    // With nothing selected OK keeps the setting, as the title bar's close does.
+    if (!folder.isEmpty())
+        CurrentSettings().FSPath = FolderSetting(folder);
+    accept();
+}
+
+void TF_Shell::BCancelClick()
+{
+    CurrentSettings().FSPath.clear();
+    reject();
+}
+
+}  // namespace arvel
