@@ -18,6 +18,7 @@
 #include "routes/tf_ppmsel.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -57,7 +58,7 @@ std::vector<GridColumn> PointColumns()
         // The stored length is negative; the picture's empty positive section
         // and its negative section show the magnitude without a sign.
         {QStringLiteral("S"), 60, centre, QStringLiteral(";0.0"), QStringLiteral("S")},
-        {QStringLiteral("RSBN_ID"), 86, centre, {}, QStringLiteral("VORDME /RSBN")},
+        {QStringLiteral("RSBN_ID"), 96, centre, {}, QStringLiteral("VORDME /RSBN")},
         {QStringLiteral("RSBN_Name"), 140, Qt::AlignLeft, {}, QStringLiteral("RSBN name")},
         {QStringLiteral("Dm"), 50, centre, QStringLiteral("0.0"), QStringLiteral("Dm"), false},
     };
@@ -80,6 +81,7 @@ TF_Points::TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent)
 
     ui->GPPM->setRowSet(&m_points, PointColumns());
     ui->GPPM->setStripes(kOddRow, kEvenRow);
+    ui->GPPM->horizontalHeader()->setStretchLastSection(true);
     ui->GPPM->setCellStyler([this](const CellContext& c) {
         CellStyle style;
         if (c.selected) {

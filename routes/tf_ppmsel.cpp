@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "routes/uppercaseedit.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace arvel {
@@ -61,10 +62,14 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->GM->setRowSet(&m_qp, PickerColumns());
     ui->GM->setCellStyler([this](const CellContext& c) {
         CellStyle style;
-        if (c.column == 2)
+        // The current row keeps the highlight's text colour: a blue VOR on the
+        // blue highlight could not be read.
+        if (c.column == 2 && !c.selected)
             style.foreground = PointTypeColor(m_qp.valueAt(c.row, QStringLiteral("Type")).toString());
         return style;
     });
+    // The last column takes what the fixed widths leave, so that no type is cut short.
+    ui->GM->horizontalHeader()->setStretchLastSection(true);
     ui->GM->installEventFilter(this);
     ui->DBNavigator1->bind(&m_qp);
 

@@ -12,6 +12,7 @@
 #include "routes/routedata.h"
 #include "routes/uppercaseedit.h"
 
+#include <QHeaderView>
 #include <QShowEvent>
 
 namespace arvel {
@@ -34,6 +35,7 @@ void SetUpAirportList(db::RowSet& rows, DataGrid* grid, IncrementalSearchEdit* f
 {
     rows.setQuery(kAirportsSql);
     grid->setRowSet(&rows, AirportColumns());
+    grid->horizontalHeader()->setStretchLastSection(true);
     findID->bind(&rows, QStringLiteral("ID"));
     findName->bind(&rows, QStringLiteral("Name"));
     ForceUpperCase(findID);

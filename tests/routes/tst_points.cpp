@@ -511,6 +511,37 @@ private Q_SLOTS:
         QCOMPARE(editor->meter().textColor(), kRed);
         QCOMPARE(editor->QPPM().recNo(), 2);
     }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the route editor as
+    // the user sees it before and after Calculate, for a look by eye.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        const qint64 tver = f->punkt("TVR", "VOR", "Tver", "N56*50.00", "E035*54.00", 9.0);
+        const qint64 bubis = f->punkt("BUBIS", "Intersection", "", "N57*40.00", "E033*10.00", 8.8);
+        const qint64 route = f->route("Sheremetyevo - Pulkovo",
+                                      {code["UUEE"], code["KLO"], tver, bubis, code["ULLI"]}, false,
+                                      {QVariant(), beacon, QVariant(), beacon});
+        db::Exec(f->db, QString("UPDATE Points SET MPU = NULL, S = NULL, Dm = NULL WHERE Route = %1").arg(route));
+        db::Exec(f->db, QString("UPDATE Routes SET FL = 10100 WHERE Code = %1").arg(route));
+        openOn(route, 2);
+        WhenShown(*picker, [&] {
+            QTest::keyClicks(picker->findChild<QLineEdit*>("PID"), "TV");
+            QTest::qWait(150);
+            QVERIFY(picker->grab().save(dir + "/picker.png"));
+            picker->BCancelClick();
+        });
+        click("BNewP");
+        child<DataGrid>("GPPM")->setFocus();
+        QTest::qWait(50);
+        QVERIFY(editor->grab().save(dir + "/points_before.png"));
+        RecordingMessages messages;
+        click("BCalc");
+        QTest::qWait(50);
+        QVERIFY(editor->grab().save(dir + "/points_after.png"));
+    }
 };
 
 QTEST_MAIN(TestPoints)

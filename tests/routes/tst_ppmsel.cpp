@@ -210,6 +210,9 @@ private Q_SLOTS:
                 c.row = row;
                 c.column = 2;
                 colours[picker->QP().valueAt(row, "Type").toString()] = grid()->styleOf(c).foreground;
+                c.selected = true;
+                QVERIFY(!grid()->styleOf(c).foreground.isValid());  // readable on the highlight
+                c.selected = false;
                 c.column = 1;
                 QVERIFY(!grid()->styleOf(c).foreground.isValid());
                 QVERIFY(!grid()->styleOf(c).background.isValid());  // no stripes

@@ -231,6 +231,18 @@ private Q_SLOTS:
         QCOMPARE(messages.errors(), QStringList("Error"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the dialog for a look by eye.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        showDialog();
+        QVERIFY(rc->QAPTo().locate("Code", pulkovo));
+        QTest::qWait(50);
+        QVERIFY(rc->grab().save(dir + "/rcreate.png"));
+    }
 };
 
 QTEST_MAIN(TestRCreate)
