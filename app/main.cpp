@@ -8,6 +8,12 @@
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
 #include "foundation/messages.h"
+#include "reference/pointsdata.h"
+#include "reference/tf_ppm.h"
+#include "routes/routewindows.h"
+#include "routes/tf_points.h"
+#include "routes/tf_ppmsel.h"
+#include "routes/tf_rcreate.h"
 
 int main(int argc, char** argv)
 {
@@ -25,6 +31,13 @@ int main(int argc, char** argv)
     arvel::StartupServices services;
     services.splash = splash;
     arvel::TF_Main main(services);
+    arvel::PointsList pointsList;
+    arvel::TF_PPM pointEditor(pointsList, &main);
+    arvel::TF_PPMSel pointPicker(&main);
+    arvel::TF_Points routeEditor(main.QRoutes(), pointPicker, &main);
+    arvel::TF_RCreate routeCreation(main.QRoutes(), &main);
+    routeEditor.setPointEditor(pointsList, pointEditor);
+    arvel::ConnectRouteWindows(main, routeCreation, routeEditor);
     arvel::TF_About about(&main);
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });

@@ -1,0 +1,17 @@
+#include "routes/routewindows.h"
+
+#include "app/tf_main.h"
+#include "routes/tf_points.h"
+#include "routes/tf_rcreate.h"
+
+namespace arvel {
+
+void ConnectRouteWindows(TF_Main& main, TF_RCreate& creation, TF_Points& editor)
+{
+    main.setRouteCreationWindow(&creation);
+    QObject::connect(&main, &TF_Main::createRequested, &creation, [&creation] { creation.exec(); });
+    QObject::connect(&main, &TF_Main::editRequested, &editor, [&editor] { editor.exec(); });
+    QObject::connect(&creation, &TF_RCreate::viewEditRequested, &main, &TF_Main::BEditClick);
+}
+
+}  // namespace arvel
