@@ -225,7 +225,9 @@ void TF_Points::BOKClick()
 
 void TF_Points::reject()
 {
-    GuardedSlot(this, [&] { FormClose(); });
+    // Only a showing window has a header to write back.
+    if (isVisible())
+        GuardedSlot(this, [&] { FormClose(); });
     m_points.close();
     QDialog::reject();
 }

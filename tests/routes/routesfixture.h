@@ -4,6 +4,7 @@
 // points of every type, beacons, routes with their points, and the main
 // window's routes list over them.
 
+#include "app/routeslist.h"
 #include "db/database.h"
 #include "db/rowset.h"
 #include "db/sql.h"
@@ -19,9 +20,6 @@
 
 namespace arvel::test {
 
-inline const QString kRoutesListSql =
-    QStringLiteral("SELECT Code, Name, S, Vilka, FL, AP_V, AP_P, Dep_ID, Dest_ID, FCalc FROM Routes ORDER BY Name, S");
-
 struct RoutesFixture
 {
     TempProgramFolder folder;
@@ -32,7 +30,7 @@ struct RoutesFixture
     {
         folder.openDatabase();
         db = db::Connection();
-        routes.setQuery(kRoutesListSql);
+        routes.setQuery(RoutesListSql());
     }
 
     qint64 punkt(const QString& id, const QString& type, const QString& name, const QString& lat,
