@@ -32,6 +32,11 @@ TF_Shell::TF_Shell(QWidget* parent)
     ui->Shell1->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c)
         ui->Shell1->hideColumn(c);
+    ui->Shell1->setSortingEnabled(true);
+    ui->Shell1->sortByColumn(0, Qt::AscendingOrder);
+    // Open at the top level, as a folder tree starting at the computer does.
+    for (const QFileInfo& drive : QDir::drives())
+        ui->Shell1->expand(m_model->index(drive.absoluteFilePath()));
     connect(ui->Shell1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 ui->Edit1->setText(current.isValid() ? QDir::toNativeSeparators(m_model->filePath(current))
