@@ -33,18 +33,29 @@ private:
     bool m_overridden;
 };
 
+// Messages break lines with LF CR or CR LF, as the system they come from
+// does; a message box would show each of the two characters as a break.
+QString ShownText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
 }  // namespace
 
 void GuiMessages::error(QObject* owner, const QString& caption, const QString& text)
 {
     NormalCursorWhileShown cursor;
-    QMessageBox::critical(OwnerWidget(owner), caption, text, QMessageBox::Ok);
+    QMessageBox::critical(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Ok);
 }
 
 bool GuiMessages::question(QObject* owner, const QString& caption, const QString& text)
 {
     NormalCursorWhileShown cursor;
-    return QMessageBox::question(OwnerWidget(owner), caption, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No)
         == QMessageBox::Yes;
 }
@@ -52,7 +63,7 @@ bool GuiMessages::question(QObject* owner, const QString& caption, const QString
 void GuiMessages::information(QObject* owner, const QString& caption, const QString& text)
 {
     NormalCursorWhileShown cursor;
-    QMessageBox::information(OwnerWidget(owner), caption, text, QMessageBox::Ok);
+    QMessageBox::information(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Ok);
 }
 
 }  // namespace arvel
