@@ -7,14 +7,11 @@
 namespace arvel {
 namespace {
 
-// ID order as the user reads it (the index on ID has the same collation);
-// Code keeps points of one ID in the order they were added.
 const QString kPointsSql = QStringLiteral(
     "SELECT Punkts.Code, Punkts.ID, Punkts.Name, Punkts.Type, Punkts.Freq, Punkts.LAT, Punkts.LON,"
     " Punkts.MS, Punkts.FHMS, Punkts.H, Punkts.ATIS, Punkts.H_PER, Punkts.FL_PER, Punkts.RSBN,"
     " IFNULL(RSBN.ID, '') || ' ' || IFNULL(RSBN.Name, '') AS RSBNName"
-    " FROM Punkts LEFT JOIN RSBN ON Punkts.RSBN = RSBN.Code"
-    " ORDER BY Punkts.ID COLLATE NOCASE, Punkts.Code");
+    " FROM Punkts LEFT JOIN RSBN ON Punkts.RSBN = RSBN.Code");
 
 constexpr int kMaxRefusalRoutes = 10;
 constexpr int kMaxRouteListLength = 255;
@@ -74,11 +71,18 @@ QString PointsList::Sql()
     return kPointsSql;
 }
 
+// The list is put in ID order in memory rather than by ORDER BY: walking the
+// ID index visits the table's pages in random order, which for a long list
+// costs several times the plain scan and the sort together. Points of one ID
+// keep the order they were added in (the sort is stable over the scan's Code
+// order), and the order stays over every refresh until the next opening.
 void PointsList::open()
 {
     cancel();
     m_rows.clearSort();
     m_rows.open(db::Connection());
+    m_rows.sort(QStringLiteral("ID"), db::RowSet::SortOrder::Ascending);
+    m_rows.first();
 }
 
 void PointsList::close()
