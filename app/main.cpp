@@ -10,6 +10,7 @@
 #include "foundation/messages.h"
 #include "reference/pointsdata.h"
 #include "reference/tf_ppm.h"
+#include "reference/tf_punkts.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
     arvel::TF_RCreate routeCreation(main.QRoutes(), &main);
     routeEditor.setPointEditor(pointsList, pointEditor);
     arvel::ConnectRouteWindows(main, routeCreation, routeEditor);
+    arvel::TF_Punkts pointsWindow(pointsList, pointEditor, &main);
+    pointsWindow.setRoutesList(&main.QRoutes());
+    QObject::connect(&main, &arvel::TF_Main::pointsRequested, &pointsWindow, [&pointsWindow] { pointsWindow.exec(); });
     arvel::TF_About about(&main);
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });
