@@ -446,6 +446,27 @@ private Q_SLOTS:
         c.selected = true;
         QCOMPARE(Grid(f)->styleOf(c).mark, QString("*"));
     }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the window and the
+    // editor for a look by eye.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        PointsFixture f;
+        Sample s(f);
+        for (int i = 0; i < 30; ++i)
+            f.addPoint(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), i % 2 ? "NDB" : "Intersection",
+                       "N56*00.00", "E038*00.00", i / 3.0, i % 3 == 0, QStringLiteral("Point number %1").arg(i));
+        f.showWindow();
+        QVERIFY(f.points->locate(s.airport));
+        QVERIFY(f.window->grab().save(dir + "/punkts.png"));
+        QVERIFY(f.points->locate(s.vor));
+        f.showEditor(TF_PPM::Mode::Edit);
+        QVERIFY(f.editor->grab().save(dir + "/ppm.png"));
+        f.editor->reject();
+    }
 };
 
 QTEST_MAIN(TestPointsWindow)
