@@ -64,6 +64,9 @@ public:
 
     explicit PointsList(QObject* parent = nullptr);
 
+    // The list's SELECT. It has no ORDER BY: open() puts the rows in ID order
+    // in memory (IDs compared without regard to case, points of one ID in the
+    // order they were added).
     static QString Sql();
 
     db::RowSet& rows() { return m_rows; }
