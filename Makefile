@@ -31,8 +31,17 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+DEMO_DATA ?= ../shared/data
+
+# The demo folder needs the public data beside the checkout; without it the
+# program still gets an empty database, so it starts.
 demo: build
-	$(BIN_DIR)/arvel-demo --dir $(BIN_DIR) --data ../shared/data
+	@if [ -d "$(DEMO_DATA)/ourairports" ]; then \
+		$(BIN_DIR)/arvel-demo --dir $(BIN_DIR) --data $(DEMO_DATA); \
+	else \
+		echo "No demo data in $(DEMO_DATA): starting with an empty database"; \
+		[ -f $(BIN_DIR)/arveldb.adb ] || $(BIN_DIR)/arvel-tool --dir $(BIN_DIR) init-db; \
+	fi
 
 run: demo
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
