@@ -1,31 +1,9 @@
 #include "tests/support/testsupport.h"
 
-#include <QProcess>
 #include <QtTest>
 
-namespace {
-
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run Tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    env.insert("LANG", locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ARVEL_BIN_DIR "/arvel-tool"), args);
-    if (!p.waitForFinished(30000))
-        return {-1, {}, QStringLiteral("timeout")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-}  // namespace
+using arvel::test::RunTool;
+using arvel::test::ToolRun;
 
 class TestArvelTool : public QObject
 {
@@ -47,7 +25,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         // The same output, with ".", whatever the locale.
         for (const QString& locale : {QStringLiteral("C.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {
-            const Run r = Tool(QStringList{"leg"} + args, locale);
+            const ToolRun r = RunTool(QStringList{"leg"} + args, locale);
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(r.out, expected);
         }
@@ -65,7 +43,7 @@ private Q_SLOTS:
     void badInput()
     {
         QFETCH(QStringList, args);
-        const Run r = Tool(args);
+        const ToolRun r = RunTool(args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(r.out.isEmpty());
@@ -74,10 +52,10 @@ private Q_SLOTS:
     void initDbOnce()
     {
         QTemporaryDir dir;
-        Run r = Tool({"--dir", dir.path(), "init-db"});
+        ToolRun r = RunTool({"--dir", dir.path(), "init-db"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFileInfo::exists(dir.filePath("arveldb.adb")));
-        r = Tool({"--dir", dir.path(), "init-db"});
+        r = RunTool({"--dir", dir.path(), "init-db"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.startsWith("error: "));
     }
@@ -94,12 +72,12 @@ private Q_SLOTS:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(("[SETUP]\r\nFSPath=" + fs + "\r\n").toUtf8());
         ini.close();
-        Run r = Tool({"--dir", dir.path(), "magdec", "N57*20.00", "E061*55.00"}, "de_DE.UTF-8");
+        ToolRun r = RunTool({"--dir", dir.path(), "magdec", "N57*20.00", "E061*55.00"}, "de_DE.UTF-8");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QString("13.4\n"));
-        r = Tool({"--dir", dir.path(), "magdec", "N10*00.00", "E010*00.00"});
+        r = RunTool({"--dir", dir.path(), "magdec", "N10*00.00", "E010*00.00"});
         QCOMPARE(r.out, QString("0.0\n"));
-        r = Tool({"--dir", dir.path(), "magdec", "N57*20.00", "61*55.00"});
+        r = RunTool({"--dir", dir.path(), "magdec", "N57*20.00", "61*55.00"});
         QCOMPARE(r.exitCode, 1);
     }
 };

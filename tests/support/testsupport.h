@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -65,5 +66,17 @@ private:
 // `size` cuts the file short when positive.
 void WriteMagDecTable(const QString& path, const std::function<qint16(int column, int row)>& cellValue,
                       qint64 size = -1);
+
+// What one run of arvel-tool gave: its exit code (-1 when it did not end
+// within 30 seconds), its standard output and its standard error.
+struct ToolRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+// Runs the build's arvel-tool with `args`, LC_ALL and LANG set to `locale`.
+ToolRun RunTool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"));
 
 }  // namespace arvel::test

@@ -5,32 +5,13 @@
 #include "db/sql.h"
 #include "tests/support/testsupport.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace arvel;
+using test::RunTool;
+using test::ToolRun;
 
 namespace {
-
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run Tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    env.insert("LANG", locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ARVEL_BIN_DIR "/arvel-tool"), args);
-    if (!p.waitForFinished(30000))
-        return {-1, {}, QStringLiteral("timeout")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 qint64 InsertPunkt(const QSqlDatabase& db, const QString& lat, const QString& lon, double ms)
 {
@@ -74,7 +55,7 @@ private Q_SLOTS:
 
         // The message with "." whatever the locale.
         for (const QString& locale : {QStringLiteral("C.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {
-            const Run r = Tool({"--dir", folder.path(), "calc", QString::number(route)}, locale);
+            const ToolRun r = RunTool({"--dir", folder.path(), "calc", QString::number(route)}, locale);
             QCOMPARE(r.err, QString());
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(r.out, QString("Calculation is complete\n\nDistance = 619.9 km.\nFork = -4.1 deg.\n"));
@@ -85,7 +66,7 @@ private Q_SLOTS:
         db::CloseConnection();
 
         // The calculation's own refusal: exit 1, its message on stderr, nothing on stdout.
-        const Run r = Tool({"--dir", folder.path(), "calc", QString::number(single)});
+        const ToolRun r = RunTool({"--dir", folder.path(), "calc", QString::number(single)});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, QString("error: Route must contain not less two points!\n"));
@@ -111,7 +92,7 @@ private Q_SLOTS:
             folder.openDatabase();
             db::CloseConnection();
         }
-        const Run r = Tool(QStringList{"--dir", folder.path()} + args);
+        const ToolRun r = RunTool(QStringList{"--dir", folder.path()} + args);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith("error: " + error), qPrintable(r.err));
