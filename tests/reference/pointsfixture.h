@@ -12,6 +12,7 @@
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/widgettesting.h"
 
 #include <QApplication>
 #include <QtTest>

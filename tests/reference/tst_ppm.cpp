@@ -9,18 +9,10 @@
 #include <QSignalSpy>
 
 using namespace arvel;
+using test::Child;
 using test::PointsFixture;
 
 namespace {
-
-template <class W>
-W* Child(QWidget* parent, const char* name)
-{
-    W* w = parent->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // What the user types into the editor; an empty coordinate leaves the edit untouched.
 struct Entry

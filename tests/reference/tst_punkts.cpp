@@ -10,21 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 using namespace arvel;
+using test::Child;
 using test::PointsFixture;
+using test::WhenShown;
 
 namespace {
-
-template <class W>
-W* Child(QWidget* parent, const char* name)
-{
-    W* w = parent->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 DataGrid* Grid(PointsFixture& f)
 {
@@ -34,17 +26,6 @@ DataGrid* Grid(PointsFixture& f)
 void Click(PointsFixture& f, const char* button)
 {
     QTest::mouseClick(Child<QPushButton>(f.window.get(), button), Qt::LeftButton);
-}
-
-// Runs `action` once `dialog` is up (inside its modal loop).
-void WhenShown(QWidget* dialog, std::function<void()> action)
-{
-    QTimer::singleShot(10, dialog, [dialog, action] {
-        if (dialog->isVisible())
-            action();
-        else
-            WhenShown(dialog, action);
-    });
 }
 
 QString CurrentID(PointsFixture& f)
@@ -264,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(f.points->locate(s.vor));
         QStringList seen;
         auto look = [&] {
-            WhenShown(f.editor.get(), [&] {
+            WhenShown(*f.editor, [&] {
                 seen << f.editor->windowTitle() + u'/' + Child<QLineEdit>(f.editor.get(), "PID")->text();
                 f.editor->reject();
             });
@@ -425,7 +406,7 @@ private Q_SLOTS:
         PointsFixture f;
         Sample s(f);
         f.showWindow();
-        WhenShown(f.editor.get(), [&] {
+        WhenShown(*f.editor, [&] {
             TF_PPM& e = *f.editor;
             QTest::keyClicks(Child<QLineEdit>(&e, "PID"), "ZZZ");
             Child<QLineEdit>(&e, "PLAT")->setText("50*00.00");

@@ -9,13 +9,11 @@
 #include "db/rowset.h"
 #include "db/sql.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/widgettesting.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace arvel::test {
@@ -92,21 +90,5 @@ struct RoutesFixture
         return out.join(u' ');
     }
 };
-
-// Runs `action` on `dialog` once it is showing (inside its exec()), so that a
-// test can answer a modal dialog that the code under test opens.
-inline void WhenShown(QDialog& dialog, std::function<void()> action, int triesLeft = 400)
-{
-    QPointer<QDialog> d(&dialog);
-    QTimer::singleShot(triesLeft == 400 ? 0 : 5, [d, action, triesLeft] {
-        if (!d || triesLeft <= 0)
-            return;
-        if (!d->isVisible()) {
-            WhenShown(*d, action, triesLeft - 1);
-            return;
-        }
-        action();
-    });
-}
 
 }  // namespace arvel::test

@@ -40,10 +40,7 @@ private:
     template <class W = QWidget>
     W* child(const char* name)
     {
-        W* w = editor->findChild<W*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::Child<W>(editor.get(), name);
     }
 
     void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }

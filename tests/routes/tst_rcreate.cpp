@@ -28,10 +28,7 @@ private:
     template <class W>
     W* child(const char* name)
     {
-        W* w = rc->findChild<W*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::Child<W>(rc.get(), name);
     }
 
     void showDialog()
