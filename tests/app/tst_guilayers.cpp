@@ -82,10 +82,7 @@ private Q_SLOTS:
     void gridFollowsRowSetBothWays()
     {
         DataGrid grid;
-        grid.setRowSet(m_rows.get(), RouteColumns());
-        grid.resize(500, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        showRoutes(grid);
         QCOMPARE(grid.model()->rowCount(), 4);
         QCOMPARE(grid.columnWidth(0), 200);
         QCOMPARE(grid.gridModel()->displayText(0, 2), QStringLiteral("4 938.2"));
@@ -117,10 +114,7 @@ private Q_SLOTS:
     void titleClicksSortWithOneMark()
     {
         DataGrid grid;
-        grid.setRowSet(m_rows.get(), RouteColumns());
-        grid.resize(500, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        showRoutes(grid);
         connect(&grid, &DataGrid::titleClicked, this, [&](int column) {
             static const char* fields[] = {"Name", "AP_V", "S"};
             if (column <= 2)
@@ -402,6 +396,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The grid over the routes, shown at a size that fits every column.
+    void showRoutes(DataGrid& grid)
+    {
+        grid.setRowSet(m_rows.get(), RouteColumns());
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+
     std::unique_ptr<test::TempProgramFolder> m_folder;
     std::unique_ptr<RowSet> m_rows;
 };
