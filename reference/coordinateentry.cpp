@@ -1,5 +1,6 @@
 #include "reference/coordinateentry.h"
 
+#include "app/widgets/enterkey.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
@@ -33,11 +34,6 @@ QString PositionalText(const QLineEdit* edit)
     QString t = edit->displayText();
     t.replace(u'_', u' ');
     return t;
-}
-
-bool IsEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 bool ListIsClosed(const QComboBox* box)
@@ -150,18 +146,18 @@ bool CoordinateEntry::eventFilter(QObject* watched, QEvent* event)
             box->setCurrentIndex(1);
             return true;
         }
-        if (IsEnter(key) && ListIsClosed(box)) {
+        if (IsEnterKey(key) && ListIsClosed(box)) {
             (lat ? m_plat : m_plon)->setFocus();
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
-    if (watched == m_plat && IsEnter(key)) {
+    if (watched == m_plat && IsEnterKey(key)) {
         if (checkLatitude())
             m_pew->setFocus();
         return true;
     }
-    if (watched == m_plon && IsEnter(key)) {
+    if (watched == m_plon && IsEnterKey(key)) {
         if (checkLongitude()) {
             if (m_next)
                 m_next->setFocus();

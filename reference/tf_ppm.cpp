@@ -4,6 +4,7 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/widgets/enterkey.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/displayformat.h"
@@ -18,21 +19,12 @@
 #include "routes/uppercaseedit.h"
 
 #include <QDoubleValidator>
-#include <QKeyEvent>
 #include <QLocale>
 
 namespace arvel {
 namespace {
 
 constexpr double kMaxHandDeclination = 359.9;
-
-bool IsEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 int TypeIndex(const QString& type)
 {
@@ -285,7 +277,7 @@ bool TF_PPM::save()
 
 bool TF_PPM::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!IsEnter(event))
+    if (!IsEnterKeyPress(event))
         return QDialog::eventFilter(watched, event);
     QWidget* next = nullptr;
     if (watched == ui->PType)

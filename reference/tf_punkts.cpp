@@ -5,6 +5,7 @@
 #include "app/guards.h"
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
+#include "app/widgets/enterkey.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
@@ -16,7 +17,6 @@
 #include "routes/uppercaseedit.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace arvel {
 namespace {
@@ -47,14 +47,6 @@ std::vector<GridColumn> Columns()
 
 // Sort field of each sortable column.
 const QString kSortFields[] = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Type")};
-
-bool IsEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -259,7 +251,7 @@ void TF_Punkts::PIDEnter()
 bool TF_Punkts::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->PID) {
-        if (IsEnter(event)) {
+        if (IsEnterKeyPress(event)) {
             GuardedSlot(this, [&] { PIDEnter(); });
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/widgets/enterkey.h"
 #include "app/widgets/progressmeter.h"
 #include "db/database.h"
 #include "db/sql.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -62,14 +62,6 @@ std::vector<GridColumn> PointColumns()
         {QStringLiteral("RSBN_Name"), 140, Qt::AlignLeft, {}, QStringLiteral("RSBN name")},
         {QStringLiteral("Dm"), 50, centre, QStringLiteral("0.0"), QStringLiteral("Dm"), false},
     };
-}
-
-bool IsEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -273,7 +265,7 @@ void TF_Points::FormClose()
 
 bool TF_Points::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsEnterKey(event) && (watched == ui->PName || watched == ui->PAP_V || watched == ui->PAP_P)) {
+    if (IsEnterKeyPress(event) && (watched == ui->PName || watched == ui->PAP_V || watched == ui->PAP_P)) {
         ui->PFL->setFocus();
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/widgets/enterkey.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
@@ -11,7 +12,6 @@
 #include "routes/uppercaseedit.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace arvel {
 
@@ -26,14 +26,6 @@ std::vector<GridColumn> PickerColumns()
         {QStringLiteral("Name"), 250, Qt::AlignLeft, {}, QStringLiteral("Name")},
         {QStringLiteral("Type"), 78, Qt::AlignHCenter, {}, QStringLiteral("Type")},
     };
-}
-
-bool IsEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -139,7 +131,7 @@ void TF_PPMSel::hideEvent(QHideEvent* event)
 
 bool TF_PPMSel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->GM && IsEnterKey(event)) {
+    if (watched == ui->GM && IsEnterKeyPress(event)) {
         BOKClick();
         return true;
     }
