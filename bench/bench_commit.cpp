@@ -1,14 +1,11 @@
 // Per-row commits: the route calculation commits every leg on its own, so a
 // long route costs as many transactions as it has legs.
 
+#include "bench/benchsupport.h"
 #include "db/database.h"
-#include "db/schema.h"
 #include "db/sql.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 using namespace arvel::db;
 
@@ -18,10 +15,8 @@ constexpr int kLegs = 200;
 
 void CommitRouteRowByRow(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kDatabaseFileName);
-    QString error;
-    if (!CreateDatabaseFile(path, &error) || !OpenConnection(path)) {
+    const arvel::bench::TempDatabase database;
+    if (!database.ok) {
         state.SkipWithError("cannot create the database");
         return;
     }
@@ -60,9 +55,5 @@ BENCHMARK(CommitRouteRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return arvel::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

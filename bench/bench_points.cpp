@@ -8,6 +8,7 @@
 
 #include "app/widgets/datagrid.h"
 #include "app/widgets/searchedit.h"
+#include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "reference/pointsdata.h"
@@ -18,10 +19,8 @@
 #include <QHeaderView>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <benchmark/benchmark.h>
 #ifdef ARVEL_BENCH_SQLITE
 #include <sqlite3.h>
 #endif
@@ -37,13 +36,12 @@ constexpr int kBeacons = 1000;
 
 struct Fixture
 {
-    QTemporaryDir dir;
-    bool ok = false;
+    bench::TempDatabase database;
+    bool ok = false;  // the database is there and filled
 
     Fixture()
     {
-        const QString path = dir.filePath(db::kDatabaseFileName);
-        if (!db::CreateDatabaseFile(path) || !db::OpenConnection(path))
+        if (!database.ok)
             return;
         const QSqlDatabase db = db::Connection();
         db::Transaction t(db);
@@ -246,11 +244,5 @@ BENCHMARK(BareSelectSqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv);
 }

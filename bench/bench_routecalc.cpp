@@ -2,15 +2,13 @@
 // values, one committed transaction per leg, the route row and the turn
 // anticipation pass, on a database file like the program's.
 
+#include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "nav/routecalc.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 
@@ -75,10 +73,8 @@ qint64 BuildRoute(const QSqlDatabase& db)
 
 void CalculateRoute200(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(db::kDatabaseFileName);
-    QString error;
-    if (!db::CreateDatabaseFile(path, &error) || !db::OpenConnection(path)) {
+    const bench::TempDatabase database;
+    if (!database.ok) {
         state.SkipWithError("cannot create the database");
         return;
     }
@@ -101,9 +97,5 @@ BENCHMARK(CalculateRoute200)->Unit(benchmark::kMillisecond)->Repetitions(10)->Re
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,14 +1,12 @@
 // The points list with a full navigation database: loading it, one step of the
 // incremental search, and a title-click sort. Each has to feel immediate.
 
+#include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/rowset.h"
 #include "db/sql.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -21,13 +19,12 @@ const char* kPunktsSql = "SELECT Code, ID, Name, Type, Freq, LAT, LON, MS, FHMS 
 
 struct Fixture
 {
-    QTemporaryDir dir;
-    bool ok = false;
+    arvel::bench::TempDatabase database;
+    bool ok = false;  // the database is there and filled
 
     Fixture()
     {
-        const QString path = dir.filePath(kDatabaseFileName);
-        if (!CreateDatabaseFile(path) || !OpenConnection(path))
+        if (!database.ok)
             return;
         const QSqlDatabase db = Connection();
         Transaction t(db);
@@ -102,9 +99,5 @@ BENCHMARK(SortByName)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return arvel::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }
