@@ -101,6 +101,12 @@ void RowSet::open()
 void RowSet::open(const QSqlDatabase& db)
 {
     m_connection = db.connectionName();
+    reload(db);
+    moveTo(0, true);
+}
+
+void RowSet::reload(const QSqlDatabase& db)
+{
     try {
         fetch(db);
     } catch (...) {
@@ -111,7 +117,6 @@ void RowSet::open(const QSqlDatabase& db)
     applySort();
     m_current = -1;
     Q_EMIT reloaded();
-    moveTo(0, true);
 }
 
 void RowSet::clearRows()
@@ -143,16 +148,7 @@ void RowSet::requery()
     QVariant key;
     if (row >= 0 && hasField(m_keyField))
         key = valueAt(row, m_keyField);
-    try {
-        fetch(m_connection.isEmpty() ? Connection() : QSqlDatabase::database(m_connection, false));
-    } catch (...) {
-        close();
-        throw;
-    }
-    m_open = true;
-    applySort();
-    m_current = -1;
-    Q_EMIT reloaded();
+    reload(m_connection.isEmpty() ? Connection() : QSqlDatabase::database(m_connection, false));
     if (!key.isNull()) {
         const int k = fieldIndex(m_keyField);
         for (int r = 0; k >= 0 && r < rowCount(); ++r) {

@@ -124,6 +124,9 @@ Q_SIGNALS:
 
 private:
     void fetch(const QSqlDatabase& db);
+    // Fetches the rows and sorts them as set, then tells the views; no row is
+    // current afterwards. A failed fetch closes the set and rethrows.
+    void reload(const QSqlDatabase& db);
     void applySort();
     void moveTo(int row, bool force);
     int columnOrThrow(const QString& field) const;
