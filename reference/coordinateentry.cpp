@@ -36,6 +36,20 @@ QString PositionalText(const QLineEdit* edit)
     return t;
 }
 
+// Puts the normalized text back into the edit; an invalid one is reported
+// (owned by `owner`) and left selected in the focused edit.
+bool CheckEdit(QWidget* owner, QLineEdit* edit, nav::CoordinateCheck (*check)(const QString&), const Phrase& error)
+{
+    const nav::CoordinateCheck c = check(PositionalText(edit));
+    edit->setText(c.normalized);
+    if (!c.valid) {
+        ShowError(owner, Tr(error));
+        edit->selectAll();
+        edit->setFocus();
+    }
+    return c.valid;
+}
+
 bool ListIsClosed(const QComboBox* box)
 {
     return !box->view() || !box->view()->isVisible();
@@ -96,26 +110,12 @@ QString CoordinateEntry::longitudeEditText() const
 
 bool CoordinateEntry::checkLatitude()
 {
-    const nav::CoordinateCheck c = nav::CheckLatitudeText(PositionalText(m_plat));
-    m_plat->setText(c.normalized);
-    if (!c.valid) {
-        ShowError(m_owner, Tr(phrase::ErrorOfEnteringLatitude));
-        m_plat->selectAll();
-        m_plat->setFocus();
-    }
-    return c.valid;
+    return CheckEdit(m_owner, m_plat, nav::CheckLatitudeText, phrase::ErrorOfEnteringLatitude);
 }
 
 bool CoordinateEntry::checkLongitude()
 {
-    const nav::CoordinateCheck c = nav::CheckLongitudeText(PositionalText(m_plon));
-    m_plon->setText(c.normalized);
-    if (!c.valid) {
-        ShowError(m_owner, Tr(phrase::ErrorOfEnteringLongitude));
-        m_plon->selectAll();
-        m_plon->setFocus();
-    }
-    return c.valid;
+    return CheckEdit(m_owner, m_plon, nav::CheckLongitudeText, phrase::ErrorOfEnteringLongitude);
 }
 
 bool CoordinateEntry::latitudeIsZero() const
