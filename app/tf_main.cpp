@@ -311,22 +311,22 @@ void TF_Main::BDelClick()
             return;
         WaitCursor wait;
         const QSqlDatabase db = db::Connection();
+        // A failed statement ends the deletion with an error naming its table.
+        const auto remove = [&](const QString& sql, const QString& table) {
+            try {
+                db::Exec(db, sql);
+                return true;
+            } catch (const db::SqlError&) {
+                wait.restore();
+                ShowError(this, Tr(phrase::ErrorRemoving) + QStringLiteral(" [") + table + u']');
+                return false;
+            }
+        };
         // Two statements without a transaction around them: when the second
         // fails the route stays, without its points.
-        try {
-            db::Exec(db, QStringLiteral("DELETE FROM Points WHERE Route = %1").arg(code));
-        } catch (const db::SqlError&) {
-            wait.restore();
-            ShowError(this, Tr(phrase::ErrorRemoving) + QStringLiteral(" [PPM]"));
+        if (!remove(QStringLiteral("DELETE FROM Points WHERE Route = %1").arg(code), QStringLiteral("PPM"))
+            || !remove(QStringLiteral("DELETE FROM Routes WHERE Code = %1").arg(code), QStringLiteral("Route")))
             return;
-        }
-        try {
-            db::Exec(db, QStringLiteral("DELETE FROM Routes WHERE Code = %1").arg(code));
-        } catch (const db::SqlError&) {
-            wait.restore();
-            ShowError(this, Tr(phrase::ErrorRemoving) + QStringLiteral(" [Route]"));
-            return;
-        }
         m_routes.removeRow(m_routes.currentRow());
     });
 }
