@@ -6,9 +6,26 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace arvel {
 namespace {
+
+// A surface symmetric about the fuselage, from the outline of its left half:
+// root leading edge, out to the tip and back to the root trailing edge. The
+// right half is the mirror, walked backwards, so the outline is one loop.
+QPainterPath MirroredSurface(std::initializer_list<QPointF> leftHalf)
+{
+    const QList<QPointF> left(leftHalf);
+    QPainterPath surface;
+    surface.moveTo(left.front());
+    for (qsizetype k = 1; k < left.size(); ++k)
+        surface.lineTo(left[k]);
+    for (qsizetype k = left.size() - 1; k >= 0; --k)
+        surface.lineTo(-left[k].x(), left[k].y());
+    surface.closeSubpath();
+    return surface;
+}
 
 // A three-engined airliner seen from above, nose up, in a 100 x 100 box
 // centred on the origin.
@@ -18,29 +35,9 @@ QPainterPath AirlinerPath()
     // Fuselage.
     p.addRoundedRect(QRectF(-4.5, -46, 9, 90), 4.5, 6);
     // Swept wings.
-    QPainterPath wing;
-    wing.moveTo(-3, -8);
-    wing.lineTo(-44, 14);
-    wing.lineTo(-44, 19);
-    wing.lineTo(-3, 8);
-    wing.lineTo(3, 8);
-    wing.lineTo(44, 19);
-    wing.lineTo(44, 14);
-    wing.lineTo(3, -8);
-    wing.closeSubpath();
-    p.addPath(wing);
+    p.addPath(MirroredSurface({{-3, -8}, {-44, 14}, {-44, 19}, {-3, 8}}));
     // Tailplane.
-    QPainterPath tail;
-    tail.moveTo(-2, 30);
-    tail.lineTo(-17, 42);
-    tail.lineTo(-17, 45);
-    tail.lineTo(-2, 40);
-    tail.lineTo(2, 40);
-    tail.lineTo(17, 45);
-    tail.lineTo(17, 42);
-    tail.lineTo(2, 30);
-    tail.closeSubpath();
-    p.addPath(tail);
+    p.addPath(MirroredSurface({{-2, 30}, {-17, 42}, {-17, 45}, {-2, 40}}));
     // Engines by the tail.
     p.addRoundedRect(QRectF(-9, 24, 4, 13), 2, 2);
     p.addRoundedRect(QRectF(5, 24, 4, 13), 2, 2);
