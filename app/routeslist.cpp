@@ -29,11 +29,6 @@ void RequeryRoutesAt(db::RowSet& routes, qint64 code)
         routes.locateKey(code);
 }
 
-void RequeryRoutes(db::RowSet& routes)
-{
-    routes.requery();
-}
-
 void SetCurrentRouteNotCalculated(db::RowSet& routes)
 {
     if (routes.isOpen() && !routes.isEmpty())

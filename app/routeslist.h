@@ -24,8 +24,6 @@ bool CurrentRouteCalculated(const db::RowSet& routes);
 // Re-runs the list and puts it on the route `code`; when that route is gone,
 // on the same row number (or the last row). Throws db::SqlError.
 void RequeryRoutesAt(db::RowSet& routes, qint64 code);
-// Re-runs the list keeping the current route. Throws db::SqlError.
-void RequeryRoutes(db::RowSet& routes);
 
 // Shows the current route as not calculated without re-running the list (the
 // caller has cleared FCalc in the file).
