@@ -51,9 +51,20 @@ Query& Query::exec()
     return *this;
 }
 
-bool Query::next() { return m_query.next(); }
-bool Query::first() { return m_query.first(); }
-bool Query::seek(int row) { return m_query.seek(row); }
+// QSqlQuery answers false both at the end of the rows and when the engine
+// fails part-way (a damaged page, an I/O error); only the error is set in the
+// second case. Telling them apart here keeps every row loop from taking a
+// failed read for the last row.
+bool Query::next() { return moved(m_query.next()); }
+bool Query::first() { return moved(m_query.first()); }
+bool Query::seek(int row) { return moved(m_query.seek(row)); }
+
+bool Query::moved(bool onRow) const
+{
+    if (!onRow && m_query.lastError().isValid())
+        throw SqlError(m_query.lastError().text(), m_sql, m_values);
+    return onRow;
+}
 
 QVariant Query::value(const QString& field) const
 {

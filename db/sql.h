@@ -43,6 +43,8 @@ public:
     Query& bindOptional(const std::optional<double>& value);
     // Runs the statement; throws SqlError on failure.
     Query& exec();
+    // Step to a row; false at the end of the rows. A failure while reading
+    // (damaged file, I/O error) throws SqlError instead of ending the rows.
     bool next();
     bool first();
     bool seek(int row);
@@ -62,6 +64,8 @@ public:
     QSqlQuery& raw() { return m_query; }
 
 private:
+    bool moved(bool onRow) const;
+
     QSqlQuery m_query;
     QString m_sql;
     QVariantList m_values;

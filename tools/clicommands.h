@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// The commands of arvel-tool, one function each; arvel-tool.cpp maps names to them.
+namespace arvel::cli {
+
+int InitDb(const QStringList& args);
+int Leg(const QStringList& args);
+int MagDec(const QStringList& args);
+int Calc(const QStringList& args);
+
+}  // namespace arvel::cli

@@ -1,0 +1,80 @@
+#include "tools/clisupport.h"
+
+#include "db/database.h"
+#include "foundation/filepaths.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "nav/coords.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace arvel::cli {
+
+int Fail(const QString& text)
+{
+    ShowError(nullptr, text);
+    return 1;
+}
+
+void Print(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+}
+
+QString Fixed(double v, int decimals)
+{
+    QString s = QString::number(v, 'f', decimals);
+    // "-0.0" would suggest a sign the value does not have.
+    if (s.startsWith(u'-') && s.mid(1).remove(u'0').remove(u'.').isEmpty())
+        s.remove(0, 1);
+    return s;
+}
+
+bool ReadPosition(const QString& lat, const QString& lon, nav::Position& p, QString& error)
+{
+    if (!nav::IsStoredLatitudeText(lat)) {
+        error = QStringLiteral("bad latitude '%1': expected a text such as N57*20.00").arg(lat);
+        return false;
+    }
+    if (!nav::IsStoredLongitudeText(lon)) {
+        error = QStringLiteral("bad longitude '%1': expected a text such as E061*55.00").arg(lon);
+        return false;
+    }
+    p.lat = nav::StoredCoordToRadians(nav::CommaToDot(lat));
+    p.lon = nav::StoredCoordToRadians(nav::CommaToDot(lon));
+    return true;
+}
+
+std::optional<qint64> ReadCode(const QString& text)
+{
+    bool ok = false;
+    const qint64 code = text.toLongLong(&ok);
+    if (!ok || code <= 0)
+        return std::nullopt;
+    return code;
+}
+
+bool OpenProgramDatabase(QString& error)
+{
+    const QString path = ProgramFolder() + db::kDatabaseFileName;
+    if (!db::OpenConnection(path)) {
+        error = QStringLiteral("cannot open the database %1").arg(path);
+        return false;
+    }
+    // Messages in the program folder's language, paths as the program has them.
+    if (SettingsFileExists()) {
+        ReadSettings();
+        ReadLanguageSetting();
+    }
+    return true;
+}
+
+void UseDotNumbers()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace arvel::cli

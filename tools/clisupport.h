@@ -1,0 +1,39 @@
+#pragma once
+
+#include "nav/sphere.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What every arvel-tool command shares: failure and output conventions, the
+// reading of positions and codes, and the program folder's database.
+namespace arvel::cli {
+
+// Shows "error: TEXT" on stderr through the message interface; returns 1,
+// the exit code of every failure.
+int Fail(const QString& text);
+
+// One line on stdout.
+void Print(const QString& line);
+
+// Fixed decimals with "." whatever the locale; never "-0.0".
+QString Fixed(double v, int decimals);
+
+// A position from two stored coordinate texts (a comma in place of the point
+// is accepted). On failure sets `error` and returns false.
+bool ReadPosition(const QString& lat, const QString& lon, nav::Position& p, QString& error);
+
+// A positive whole number such as a route or point code; nullopt otherwise.
+std::optional<qint64> ReadCode(const QString& text);
+
+// Opens the program folder's database and reads its settings (language, paths)
+// as the program does at start-up. On failure returns false and sets `error`.
+bool OpenProgramDatabase(QString& error);
+
+// Sets the default locale to C so that every number printed uses ".", after
+// the program folder's settings have been read.
+void UseDotNumbers();
+
+}  // namespace arvel::cli
