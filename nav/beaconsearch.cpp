@@ -6,6 +6,7 @@
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
 
+#include <cmath>
 #include <optional>
 
 namespace arvel::nav {
@@ -15,6 +16,57 @@ const QString kCandidatesSql = QStringLiteral(
     "SELECT RSBNSelect.RSBN, RSBN.ID, RSBN.Code, RSBN.Name, RSBN.FVOR, RSBNSelect.L"
     " FROM RSBNSelect INNER JOIN RSBN ON RSBNSelect.RSBN = RSBN.Code"
     " ORDER BY RSBNSelect.L, RSBN.Code");
+
+// Radians of a coordinate in the exact stored form ("N57*20.00",
+// "E061*55.00", a comma allowed for the point), read without building any
+// text: the search reads every beacon of the file. The value is the one the
+// general reader gives (degrees + minutes / 60, the minutes as the double
+// nearest to the decimal text, which hundredths / 100.0 is). Any other text
+// returns false and goes to the general reader.
+bool ReadStoredForm(QStringView text, int degreeDigits, double& radians)
+{
+    if (text.size() != degreeDigits + 7)
+        return false;
+    const char16_t letter = text[0].unicode();
+    double sign = 1;
+    switch (letter) {
+    case u'S': case u's': case u'W': case u'w':
+        sign = -1;
+        break;
+    case u'N': case u'n': case u'E': case u'e':
+        break;
+    default:
+        return false;
+    }
+    const auto digit = [&](qsizetype i, int& value) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+        return true;
+    };
+    int degrees = 0, hundredths = 0;
+    qsizetype i = 1;
+    for (; i <= degreeDigits; ++i) {
+        if (!digit(i, degrees))
+            return false;
+    }
+    if (text[i] != u'*' || !digit(i + 1, hundredths) || !digit(i + 2, hundredths)
+        || (text[i + 3] != u'.' && text[i + 3] != u',') || !digit(i + 4, hundredths) || !digit(i + 5, hundredths))
+        return false;
+    radians = (degrees + (hundredths / 100.0) / 60.0) * kDegToRad * sign;
+    return true;
+}
+
+double ReadCoordinate(const QString& text, int degreeDigits)
+{
+    double radians = 0;
+    if (ReadStoredForm(text, degreeDigits, radians))
+        return radians;
+    return StoredCoordToRadians(CommaToDot(text));
+}
+
+constexpr double kLatitudeMarginKm = 1.0;
 
 struct Candidate
 {
@@ -50,18 +102,24 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
         q.exec();
         while (q.next()) {
             const QSqlQuery& row = q.raw();
+            // Null reads as 0: such a beacon serves only its own position.
+            const double range = row.value(4).toDouble();
             Position beacon;
             try {
-                beacon.lat = StoredCoordToRadians(CommaToDot(row.value(2).toString()));
-                beacon.lon = StoredCoordToRadians(CommaToDot(row.value(3).toString()));
+                beacon.lat = ReadCoordinate(row.value(2).toString(), 2);
+                beacon.lon = ReadCoordinate(row.value(3).toString(), 3);
             } catch (const CoordinateError& e) {
                 const QString name = QStringLiteral("%1 (%2)").arg(row.value(1).toString()).arg(row.value(0).toLongLong());
                 result.unreadable << name;
                 unreadableTexts << name + QStringLiteral(": ") + e.message();
                 continue;
             }
-            // Null reads as 0: such a beacon serves only its own position.
-            const double range = row.value(4).toDouble();
+            // No great circle is shorter than the difference of the
+            // latitudes: most beacons of the world are out of range by that
+            // alone. The margin keeps every beacon whose distance the full
+            // formula could put within range.
+            if (std::abs(beacon.lat - position.lat) * kRadToDeg * kKmPerDegree > range + kLatitudeMarginKm)
+                continue;
             const double d = GreatCircleDistance(beacon, position);
             if (d <= range)
                 candidates.push_back({row.value(0).toLongLong(), RoundTenth(d)});

@@ -79,16 +79,32 @@ private Q_SLOTS:
         QVERIFY(messages.messages.isEmpty());
     }
 
+    // A beacon exactly at its range is listed, one a hair short of it is
+    // not: the search reads every form of a stored coordinate to the same
+    // double as the program's coordinate reader does.
+    void beaconExactlyAtItsRangeIsListed_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::newRow("north east") << "N56*00.00" << "E037*00.00";
+        QTest::newRow("odd hundredths") << "N55*37.07" << "E038*12.93";
+        QTest::newRow("south west") << "S12*59.99" << "W045*00.01";
+        QTest::newRow("decimal comma") << "N57*20,01" << "E061*55,99";
+        QTest::newRow("lower case letters") << "n54*30.10" << "w001*00.10";
+        QTest::newRow("not the stored form") << "N5*3.5" << "E37*0.25";
+    }
     void beaconExactlyAtItsRangeIsListed()
     {
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
         test::TempProgramFolder folder;
         folder.openDatabase();
-        const QString lat = QStringLiteral("N56*00.00");
-        const double d = GreatCircleDistance({StoredCoordToRadians(lat), StoredCoordToRadians(kLon)}, Here());
-        AddBeacon("EDGE", lat, kLon, d);
-        AddBeacon("SHORT", lat, kLon, std::nextafter(d, 0.0));
+        const Position beacon{StoredCoordToRadians(CommaToDot(lat)), StoredCoordToRadians(CommaToDot(lon))};
+        const double d = GreatCircleDistance(beacon, Here());
+        AddBeacon("EDGE", lat, lon, d);
+        AddBeacon("SHORT", lat, lon, std::nextafter(d, 0.0));
         QCOMPARE(FindBeaconsInRange(Here()).outcome, Outcome::Found);
-        QCOMPARE(Candidates(), QString("EDGE 111.1"));
+        QCOMPARE(Candidates(), QStringLiteral("EDGE %1").arg(RoundTenth(d), 0, 'f', 1));
     }
 
     // Nearest first; beacons at one rounded distance by their Code, whatever
