@@ -71,14 +71,16 @@ TF_RSBN::TF_RSBN(BeaconTable& table, TF_Beacon& editor, QWidget* parent)
         const QVariant vor = m_rows.valueAt(c.row, QStringLiteral("FVOR"));
         if (c.column == kTypeColumn) {
             style.markOffset = {8, 2};
+            // The current row keeps its white text: a blue VORDME on the
+            // dark blue highlight could not be read.
             if (vor.isNull() || (vor.toLongLong() != 0 && vor.toLongLong() != 1)) {
                 style.mark = QStringLiteral("-");
             } else if (vor.toLongLong() == 1) {
                 style.mark = QStringLiteral("VORDME");
-                style.markColor = kVorDmeText;
+                style.markColor = c.selected ? QColor() : kVorDmeText;
             } else {
                 style.mark = QStringLiteral("RSBN");
-                style.markColor = kRsbnText;
+                style.markColor = c.selected ? QColor() : kRsbnText;
             }
         } else if (c.column == kAngleColumn && vor.toLongLong() == 1) {
             const QVariant angle = m_rows.valueAt(c.row, QStringLiteral("Angle"));

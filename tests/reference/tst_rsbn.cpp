@@ -3,6 +3,7 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "foundation/phrasebook.h"
+#include "foundation/settings.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -117,6 +118,10 @@ private Q_SLOTS:
         QCOMPARE(style(2, 2).mark, QString("VORDME"));
         QCOMPARE(style(2, 2).markColor, QColor(0, 0, 255));
         QCOMPARE(style(2, 2).markOffset, QPoint(8, 2));
+        f.window->QRSBN().setCurrentRow(2);
+        QCOMPARE(style(2, 2).mark, QString("VORDME"));
+        QVERIFY(!style(2, 2).markColor.isValid());  // white on the highlight
+        QCOMPARE(style(2, 2).foreground, QColor(Qt::white));
 
         // The angle in tenths, halves to even, in its shortest form; none for
         // an RSBN station or a VOR-DME without one.
@@ -369,7 +374,8 @@ private Q_SLOTS:
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the window and the
-    // editor of both types for a look by eye.
+    // editor of both types for a look by eye, in the language file named by
+    // ARVEL_SCREENSHOT_LANGUAGE when that is set.
     void screenshot()
     {
         const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
@@ -377,6 +383,16 @@ private Q_SLOTS:
             QSKIP("ARVEL_SCREENSHOT_DIR is not set");
         BeaconsFixture f;
         Sample s(f);
+        const QString language = qEnvironmentVariable("ARVEL_SCREENSHOT_LANGUAGE");
+        const QString suffix = language.isEmpty() ? QString() : QStringLiteral("_") + QFileInfo(language).baseName();
+        if (!language.isEmpty()) {
+            QFile file(language);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            f.folder.write("shot.lng", file.readAll());
+            CurrentSettings().Language = "shot.lng";
+            f.window->ApplyLanguage("shot.lng");
+            f.editor->ApplyLanguage("shot.lng");
+        }
         for (int i = 0; i < 30; ++i) {
             const QString id = QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0'));
             const QString name = QStringLiteral("Beacon number %1").arg(i);
@@ -387,14 +403,14 @@ private Q_SLOTS:
         }
         f.showWindow();
         QVERIFY(f.window->QRSBN().locateKey(s.tvr));
-        QVERIFY(f.window->grab().save(dir + "/rsbn.png"));
+        QVERIFY(f.window->grab().save(dir + "/rsbn" + suffix + ".png"));
         f.window->close();
         f.showEditor(TF_Beacon::Mode::Edit, s.tvr);
-        QVERIFY(f.editor->grab().save(dir + "/beacon_vordme.png"));
+        QVERIFY(f.editor->grab().save(dir + "/beacon_vordme" + suffix + ".png"));
         f.editor->reject();
         f.table->close();
         f.showEditor(TF_Beacon::Mode::Edit, s.mr);
-        QVERIFY(f.editor->grab().save(dir + "/beacon_rsbn.png"));
+        QVERIFY(f.editor->grab().save(dir + "/beacon_rsbn" + suffix + ".png"));
         f.editor->reject();
     }
 };

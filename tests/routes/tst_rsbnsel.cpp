@@ -221,6 +221,32 @@ private Q_SLOTS:
         QCOMPARE(shown, pickerShown);
         QCOMPARE(chosen, pickerShown ? code["MID"] : 0);
     }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the picker for a look
+    // by eye, in the language file named by ARVEL_SCREENSHOT_LANGUAGE when set.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        const QString language = qEnvironmentVariable("ARVEL_SCREENSHOT_LANGUAGE");
+        const QString suffix = language.isEmpty() ? QString() : QStringLiteral("_") + QFileInfo(language).baseName();
+        if (!language.isEmpty()) {
+            QFile file(language);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            f->folder.write("shot.lng", file.readAll());
+            picker->ApplyLanguage("shot.lng");
+        }
+        db::Exec(f->db, "UPDATE RSBN SET Name = 'Moscow Sheremetyevo beacon' WHERE ID = 'MID'");
+        search();
+        picker->setPreselection(code["MID"]);
+        WhenShown(*picker, [&] {
+            QTest::qWait(50);
+            QVERIFY(picker->grab().save(dir + "/rsbnsel" + suffix + ".png"));
+            picker->BCancelClick();
+        });
+        picker->exec();
+    }
 };
 
 QTEST_MAIN(TestRSBNSel)
