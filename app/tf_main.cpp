@@ -216,8 +216,9 @@ bool TF_Main::FormShow()
 bool TF_Main::CheckSimulatorFolder()
 {
     Settings& settings = CurrentSettings();
-    // A folder from the settings file is taken on the table's presence alone.
-    if (QFileInfo(nav::MagDecTablePath(settings.FSPath)).isFile())
+    // A folder from the settings file is taken when its table can be read;
+    // a damaged one sends the user to the chooser like a missing one.
+    if (nav::MagDecTableUsable(settings.FSPath))
         return true;
     for (;;) {
         chooseFolder();
@@ -228,8 +229,8 @@ bool TF_Main::CheckSimulatorFolder()
             ShowError(this, Tr(phrase::MagDecFileNotFound) + kBreak + ShownPath(table));
             continue;
         }
-        const double d = nav::MagneticDeclination(kTestLatitude, kTestLongitude, settings.FSPath);
-        if (!std::isnan(d) && d >= -180 && d <= 180 && d != 0)
+        const std::optional<double> d = nav::MagneticDeclination(kTestLatitude, kTestLongitude, settings.FSPath);
+        if (d && *d != 0)
             return true;
         ShowError(this, ShownPath(table) + kBreak + Tr(phrase::NotMagDecFile));
     }

@@ -59,6 +59,8 @@ inline constexpr Phrase MagDecFileNotFound{"PHRASES", "MagDecFileNotFound", "The
 inline constexpr Phrase MOPointsNotFound{"PHRASES", "MOPointsNotFound", "MO points for airport not found"};
 inline constexpr Phrase MORunwaysNotFound{"PHRASES", "MORunwaysNotFound", "MO runways for airport not found"};
 inline constexpr Phrase NotMagDecFile{"PHRASES", "NotMagDecFile", "is not a file of the magnetic declensions"};
+// Not in the original phrase set: a damaged table must not pass for a declination of 0.
+inline constexpr Phrase MagDecNotRead{"PHRASES", "MagDecNotRead", "The magnetic declination could not be read from the simulator's table. Enter it by hand."};
 inline constexpr Phrase OpeningRoutes{"PHRASES", "OpeningRoutes", "Opening routes..."};
 inline constexpr Phrase PointAlreadyExists{"PHRASES", "PointAlreadyExists", "Point already exists"};
 inline constexpr Phrase PointDeletingImpossible{"PHRASES", "PointDeletingImpossible", "Deleting impossible, point there is in route"};

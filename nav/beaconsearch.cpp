@@ -17,53 +17,42 @@ const QString kCandidatesSql = QStringLiteral(
     " FROM RSBNSelect INNER JOIN RSBN ON RSBNSelect.RSBN = RSBN.Code"
     " ORDER BY RSBNSelect.L, RSBN.Code");
 
-// Radians of a coordinate in the exact stored form ("N57*20.00",
-// "E061*55.00", a comma allowed for the point), read without building any
-// text: the search reads every beacon of the file. The value is the one the
-// general reader gives (degrees + minutes / 60, the minutes as the double
-// nearest to the decimal text, which hundredths / 100.0 is). Any other text
-// returns false and goes to the general reader.
-bool ReadStoredForm(QStringView text, int degreeDigits, double& radians)
+// Radians of a coordinate in the stored form within the limits of the entry
+// group's check (what IsStoredLatitudeText / IsStoredLongitudeText accept:
+// "N57*20.00", "E061*55.00", a comma allowed for the point), read without
+// building any text, as the search reads every beacon of the file. The value
+// is StoredCoordToRadians' (degrees + minutes / 60, the minutes the double
+// nearest to the decimal text, which hundredths / 100.0 is). Any other text,
+// the route calculation refuses as well: false.
+bool ReadStoredCoordinate(QStringView text, bool latitude, double& radians)
 {
+    const int degreeDigits = latitude ? 2 : 3;
+    const int limit = latitude ? 90 : 180;
     if (text.size() != degreeDigits + 7)
         return false;
     const char16_t letter = text[0].unicode();
-    double sign = 1;
-    switch (letter) {
-    case u'S': case u's': case u'W': case u'w':
-        sign = -1;
-        break;
-    case u'N': case u'n': case u'E': case u'e':
-        break;
-    default:
+    const bool negative = letter == (latitude ? u'S' : u'W');
+    if (!negative && letter != (latitude ? u'N' : u'E'))
         return false;
-    }
-    const auto digit = [&](qsizetype i, int& value) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
+    const auto number = [&](qsizetype from, int digits, int& value) {
+        value = 0;
+        for (qsizetype i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
         return true;
     };
-    int degrees = 0, hundredths = 0;
-    qsizetype i = 1;
-    for (; i <= degreeDigits; ++i) {
-        if (!digit(i, degrees))
-            return false;
-    }
-    if (text[i] != u'*' || !digit(i + 1, hundredths) || !digit(i + 2, hundredths)
-        || (text[i + 3] != u'.' && text[i + 3] != u',') || !digit(i + 4, hundredths) || !digit(i + 5, hundredths))
+    const qsizetype star = 1 + degreeDigits;
+    int d = 0, m = 0, h = 0;
+    if (!number(1, degreeDigits, d) || text[star] != u'*' || !number(star + 1, 2, m)
+        || (text[star + 3] != u'.' && text[star + 3] != u',') || !number(star + 4, 2, h))
         return false;
-    radians = (degrees + (hundredths / 100.0) / 60.0) * kDegToRad * sign;
+    if (d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
+        return false;
+    radians = (d + ((m * 100 + h) / 100.0) / 60.0) * kDegToRad * (negative ? -1.0 : 1.0);
     return true;
-}
-
-double ReadCoordinate(const QString& text, int degreeDigits)
-{
-    double radians = 0;
-    if (ReadStoredForm(text, degreeDigits, radians))
-        return radians;
-    return StoredCoordToRadians(CommaToDot(text));
 }
 
 constexpr double kLatitudeMarginKm = 1.0;
@@ -102,26 +91,29 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
         q.exec();
         while (q.next()) {
             const QSqlQuery& row = q.raw();
+            const QVariant storedRange = row.value(4);
             // Null reads as 0: such a beacon serves only its own position.
-            const double range = row.value(4).toDouble();
+            const std::optional<double> range = storedRange.isNull() ? 0.0 : ReadStoredNumber(storedRange);
             Position beacon;
-            try {
-                beacon.lat = ReadCoordinate(row.value(2).toString(), 2);
-                beacon.lon = ReadCoordinate(row.value(3).toString(), 3);
-            } catch (const CoordinateError& e) {
-                const QString name = QStringLiteral("%1 (%2)").arg(row.value(1).toString()).arg(row.value(0).toLongLong());
-                result.unreadable << name;
-                unreadableTexts << name + QStringLiteral(": ") + e.message();
+            const QString lat = row.value(2).toString();
+            const QString lon = row.value(3).toString();
+            const bool placed = ReadStoredCoordinate(lat, true, beacon.lat) && ReadStoredCoordinate(lon, false, beacon.lon);
+            if (!placed || !range) {
+                const QString id = row.value(1).toString();
+                result.unreadable << QStringLiteral("%1 (%2)").arg(id).arg(row.value(0).toLongLong());
+                unreadableTexts << QStringLiteral("Beacon %1 (%2 %3): ").arg(id, lat, lon)
+                        + (placed ? QStringLiteral("the range '%1' cannot be read").arg(storedRange.toString())
+                                  : QStringLiteral("the coordinates cannot be read"));
                 continue;
             }
             // No great circle is shorter than the difference of the
             // latitudes: most beacons of the world are out of range by that
             // alone. The margin keeps every beacon whose distance the full
             // formula could put within range.
-            if (std::abs(beacon.lat - position.lat) * kRadToDeg * kKmPerDegree > range + kLatitudeMarginKm)
+            if (std::abs(beacon.lat - position.lat) * kRadToDeg * kKmPerDegree > *range + kLatitudeMarginKm)
                 continue;
             const double d = GreatCircleDistance(beacon, position);
-            if (d <= range)
+            if (d <= *range)
                 candidates.push_back({row.value(0).toLongLong(), RoundTenth(d)});
         }
     } catch (const db::SqlError&) {

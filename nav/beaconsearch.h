@@ -27,8 +27,8 @@ struct BeaconSearchResult
     };
     Outcome outcome = Outcome::Failed;
     int candidates = 0;
-    // "ID (Code)" of every beacon left out because its stored coordinate
-    // cannot be read; already named in one message after the search.
+    // "ID (Code)" of every beacon left out because its stored values cannot
+    // be read; already named in one message after the search.
     QStringList unreadable;
 };
 
@@ -44,9 +44,10 @@ struct BeaconSearchResult
 //   - RSBNSelect cannot be emptied: "Error of clearing [RSBNSelect]";
 //   - the beacons cannot be read: "Error of query opening [RSBN]";
 //   - a candidate cannot be stored: "Error of query opening [RSBNSelect]".
-// A beacon whose LAT or LON cannot be read as a coordinate is skipped; after
-// the search one message names every such beacon with the conversion's text,
-// and the other beacons are still searched.
+// A beacon whose stored values cannot be read (LAT or LON not in the stored
+// form within its limits, as the route calculation demands; a Range that is
+// no number) is skipped; after the search one message names every such
+// beacon, and the other beacons are still searched.
 //
 // The "not found" message is the caller's: each caller has its own text.
 BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner = nullptr);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cmath>
+
 namespace arvel::nav {
 namespace {
 
@@ -34,6 +36,9 @@ Reading ReadForTable(const QString& text)
     if (!okDeg || !okMin)
         throw CoordinateError(QStringLiteral("'%1' is not a valid floating point value").arg(body));
     r.degrees = deg + min / 60.0;
+    // Far beyond any grid node; also keeps the conversion to a whole node defined.
+    if (!(std::fabs(r.degrees) <= 1000.0))
+        throw CoordinateError(QStringLiteral("'%1' is out of range").arg(body));
     return r;
 }
 
@@ -58,27 +63,58 @@ MagDecCell MagDecCellOf(const QString& latitudeText, const QString& longitudeTex
     return cell;
 }
 
-double MagneticDeclinationFromTable(const QString& latitudeText, const QString& longitudeText,
-                                    const QString& tablePath)
+std::optional<MagDecTable> MagDecTable::load(const QString& tablePath, QString* reason)
 {
-    const MagDecCell cell = MagDecCellOf(latitudeText, longitudeText);
-    // A node outside the grid would read a neighbouring column's cell.
-    if (cell.column < 0 || cell.column >= kMagDecColumns || cell.row < 0 || cell.row >= kMagDecRows)
-        return 0.0;
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     QFile file(tablePath);
     if (tablePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the file cannot be opened"));
+    constexpr qint64 gridBytes = 2LL * kMagDecColumns * kMagDecRows;
+    if (!file.seek(kMagDecHeaderSize))
+        return fail(QStringLiteral("the file is too short"));
+    MagDecTable table;
+    table.m_cells = file.read(gridBytes);
+    if (table.m_cells.size() < gridBytes)
+        return fail(QStringLiteral("the file is too short"));
+    if (table.m_cells.count('\0') == table.m_cells.size())
+        return fail(QStringLiteral("the file holds no declinations"));
+    return table;
+}
+
+double MagDecTable::at(const QString& latitudeText, const QString& longitudeText) const
+{
+    const MagDecCell cell = MagDecCellOf(latitudeText, longitudeText);
+    // A node outside the grid (a damaged stored text) would read a
+    // neighbouring column's cell.
+    if (cell.column < 0 || cell.column >= kMagDecColumns || cell.row < 0 || cell.row >= kMagDecRows)
         return 0.0;
-    const qint64 offset = kMagDecHeaderSize + 2LL * (qint64(cell.column) * kMagDecRows + cell.row);
-    if (!file.seek(offset))
-        return 0.0;
-    const QByteArray bytes = file.read(2);
-    if (bytes.size() < 2)
-        return 0.0;
-    const auto k = qint16(quint16(quint8(bytes[0])) | quint16(quint8(bytes[1])) << 8);
+    const qsizetype offset = 2 * (qsizetype(cell.column) * kMagDecRows + cell.row);
+    const auto k = qint16(quint16(quint8(m_cells[offset])) | quint16(quint8(m_cells[offset + 1])) << 8);
     return RoundHalfEven(k * kMagDecUnit * 10.0) / 10.0;
 }
 
-double MagneticDeclination(const QString& latitudeText, const QString& longitudeText, const QString& fsPath)
+bool MagDecTableUsable(const QString& fsPath, QString* reason)
+{
+    return MagDecTable::load(MagDecTablePath(fsPath), reason).has_value();
+}
+
+std::optional<double> MagneticDeclinationFromTable(const QString& latitudeText, const QString& longitudeText,
+                                                   const QString& tablePath)
+{
+    // Read the position first, so a bad text is reported as such whatever the table.
+    MagDecCellOf(latitudeText, longitudeText);
+    const std::optional<MagDecTable> table = MagDecTable::load(tablePath);
+    if (!table)
+        return std::nullopt;
+    return table->at(latitudeText, longitudeText);
+}
+
+std::optional<double> MagneticDeclination(const QString& latitudeText, const QString& longitudeText,
+                                          const QString& fsPath)
 {
     return MagneticDeclinationFromTable(latitudeText, longitudeText, MagDecTablePath(fsPath));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // The simulator's magnetic declination table, Scenery\BASE\Scenery\magdec.bgl
 // below the simulator folder: a 136-byte header, then 360 columns (whole
@@ -30,14 +33,35 @@ struct MagDecCell
 };
 MagDecCell MagDecCellOf(const QString& latitudeText, const QString& longitudeText);
 
-// Declination in degrees, rounded to one decimal, at the grid node nearest to
-// the position, read from the table at `tablePath`. A table that cannot be
-// opened or is too short, or a node outside the grid, gives 0.0.
-// Throws CoordinateError for a coordinate text that cannot be read.
-double MagneticDeclinationFromTable(const QString& latitudeText, const QString& longitudeText,
-                                   const QString& tablePath);
+// The table read into memory. A file shorter than the full grid, or one whose
+// cells are all zero (a file overwritten with zeros, a placeholder), is no
+// table: a declination of 0.0 read from it would be stored as if it were real.
+class MagDecTable
+{
+public:
+    // nullopt when the file is missing, unreadable, short or all zeros;
+    // `reason` (may be null) then says which.
+    static std::optional<MagDecTable> load(const QString& tablePath, QString* reason = nullptr);
+
+    // Declination in degrees, rounded to one decimal, at the grid node nearest
+    // to the position. Throws CoordinateError for a text that cannot be read.
+    double at(const QString& latitudeText, const QString& longitudeText) const;
+
+private:
+    QByteArray m_cells;  // 360 x 181 little-endian int16, column after column
+};
+
+// True when the table below the simulator folder can be read (MagDecTable::load).
+bool MagDecTableUsable(const QString& fsPath, QString* reason = nullptr);
+
+// Declination at a position from the table at `tablePath`, or nullopt when the
+// table is missing or damaged (see MagDecTable). Throws CoordinateError for a
+// coordinate text that cannot be read.
+std::optional<double> MagneticDeclinationFromTable(const QString& latitudeText, const QString& longitudeText,
+                                                   const QString& tablePath);
 
 // The same, reading the table below the simulator folder `fsPath`.
-double MagneticDeclination(const QString& latitudeText, const QString& longitudeText, const QString& fsPath);
+std::optional<double> MagneticDeclination(const QString& latitudeText, const QString& longitudeText,
+                                          const QString& fsPath);
 
 }  // namespace arvel::nav

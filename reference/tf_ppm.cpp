@@ -230,8 +230,16 @@ bool TF_PPM::save()
         return false;
     }
 
-    const double ms = hand ? nav::RoundTenth(handValue)
-                           : nav::RoundTenth(nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath));
+    const std::optional<double> tableMs = hand ? std::nullopt : nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath);
+    if (!hand && !tableMs) {
+        wait.restore();
+        ShowError(this, Tr(phrase::MagDecNotRead));
+        ui->CHMS->setChecked(true);
+        showHandDeclination();
+        ui->PHMS->setFocus();
+        return false;
+    }
+    const double ms = nav::RoundTenth(hand ? handValue : *tableMs);
     const bool moved = ms != m_oldMs || lat != m_oldLat || lon != m_oldLon;
 
     qint64 code = 0;

@@ -60,7 +60,11 @@ int MagDec(const QStringList& args)
     const QString table = nav::MagDecTablePath(settings.FSPath);
     if (!QFileInfo(table).isFile())
         return Fail(QStringLiteral("declination table not found: %1").arg(table));
-    Print(Fixed(nav::MagneticDeclination(nav::CommaToDot(args[0]), nav::CommaToDot(args[1]), settings.FSPath), 1));
+    QString reason;
+    const std::optional<nav::MagDecTable> grid = nav::MagDecTable::load(table, &reason);
+    if (!grid)
+        return Fail(QStringLiteral("declination table %1 cannot be read: %2").arg(table, reason));
+    Print(Fixed(grid->at(nav::CommaToDot(args[0]), nav::CommaToDot(args[1])), 1));
     return 0;
 }
 

@@ -299,7 +299,7 @@ private:
     double declination(const Place& p) const
     {
         // As the program itself would read it for a point saved without a typed value.
-        return nav::MagneticDeclinationFromTable(p.lat, p.lon, m_table);
+        return nav::MagneticDeclinationFromTable(p.lat, p.lon, m_table).value();
     }
 
     void addPoint(const QString& id, const QString& type, const QString& name, const QString& freq,

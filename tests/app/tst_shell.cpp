@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <optional>
+
 using namespace arvel;
 
 namespace {
@@ -44,10 +46,15 @@ QString SettingOf(const test::TempProgramFolder& folder, const QString& key)
 }
 
 // A simulator folder below the program folder; `cell` fills its declination table.
-QString SimulatorFolder(const test::TempProgramFolder& folder, const QString& name, qint16 cell)
+// A simulator folder whose table holds `cell` everywhere, or only at the
+// start-up test position (62E 57N) with `elsewhere` in every other cell.
+QString SimulatorFolder(const test::TempProgramFolder& folder, const QString& name, qint16 cell,
+                        std::optional<qint16> elsewhere = std::nullopt)
 {
     const QString fs = folder.path() + name;
-    test::WriteMagDecTable(fs + QStringLiteral("/Scenery/BASE/Scenery/magdec.bgl"), [cell](int, int) { return cell; });
+    test::WriteMagDecTable(fs + QStringLiteral("/Scenery/BASE/Scenery/magdec.bgl"), [=](int column, int row) {
+        return !elsewhere || (column == 62 && row == 147) ? cell : *elsewhere;
+    });
     return fs;
 }
 
@@ -98,8 +105,8 @@ private Q_SLOTS:
     void folderFromSettingsIsTakenAsItIs()
     {
         makeDatabase();
-        // Even a table that reads 0 at the test position: the test is for chosen folders only.
-        const QString fs = SimulatorFolder(*m_folder, QStringLiteral("FS9"), 0);
+        // Even a table that reads 0 at the test position: that test is for chosen folders only.
+        const QString fs = SimulatorFolder(*m_folder, QStringLiteral("FS9"), 0, 1000);
         writeSettings(FolderSetting(fs));
         auto* splash = new TF_Start;
         QPointer<TF_Start> alive(splash);
@@ -115,6 +122,20 @@ private Q_SLOTS:
         QCOMPARE(m_main->QRoutes().rowCount(), 3);
         QCOMPARE(m_main->QRoutes().text(QStringLiteral("Name")), QStringLiteral("Adler - Riga"));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A table overwritten with zeros gives no declination: the folder of the
+    // settings is refused like a missing one, and the chooser comes up.
+    void damagedTableInSettingsBringsTheChooser()
+    {
+        makeDatabase();
+        writeSettings(FolderSetting(SimulatorFolder(*m_folder, QStringLiteral("Zeros"), 0)));
+        const QString good = SimulatorFolder(*m_folder, QStringLiteral("Good"), 1000);
+        int chooser = 0;
+        makeMain({nullptr, [&](QWidget*) { ++chooser; CurrentSettings().FSPath = FolderSetting(good); }, {}});
+        QVERIFY(m_main->FormShow());
+        QCOMPARE(chooser, 1);
+        QCOMPARE(SettingOf(*m_folder, QStringLiteral("FSPath")), FolderSetting(good));
     }
 
     void chooserUntilAFolderIsAccepted()

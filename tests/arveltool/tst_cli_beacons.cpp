@@ -170,11 +170,11 @@ private Q_SLOTS:
     {
         Folder f;
         const qint64 good = AddBeacon("N55*10.00", "E037*00.00", 100.0, "GOOD");
-        const qint64 bad = AddBeacon("N55*10.00", "E0X7*00.00", 100.0, "BAD");
+        AddBeacon("N55*10.00", "E0X7*00.00", 100.0, "BAD");
         const ToolRun r = f.run("N55*00.00", "E037*00.00");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("%1 18.5\n").arg(good));
-        QCOMPARE(r.err, QStringLiteral("warning: BAD (%1): '0X7' is not a valid floating point value\n").arg(bad));
+        QCOMPARE(r.err, QString("warning: Beacon BAD (N55*10.00 E0X7*00.00): the coordinates cannot be read\n"));
     }
 
     void failures_data()

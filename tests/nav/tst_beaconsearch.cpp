@@ -90,8 +90,7 @@ private Q_SLOTS:
         QTest::newRow("odd hundredths") << "N55*37.07" << "E038*12.93";
         QTest::newRow("south west") << "S12*59.99" << "W045*00.01";
         QTest::newRow("decimal comma") << "N57*20,01" << "E061*55,99";
-        QTest::newRow("lower case letters") << "n54*30.10" << "w001*00.10";
-        QTest::newRow("not the stored form") << "N5*3.5" << "E37*0.25";
+        QTest::newRow("60 minutes") << "N54*60.00" << "E179*60.00";
     }
     void beaconExactlyAtItsRangeIsListed()
     {
@@ -150,8 +149,10 @@ private Q_SLOTS:
         QCOMPARE(db::Scalar(db::Connection(), "SELECT L FROM RSBNSelect").toDouble(), 12.3);
     }
 
-    // A beacon whose coordinate cannot be read is left out and named once
-    // after the search; the others are still found.
+    // A beacon whose stored values cannot be read is left out and named once
+    // after the search; the others are still found. The coordinates must be
+    // in the stored form within its limits, as the route calculation
+    // demands of them.
     void unreadableBeaconIsSkippedAndNamed()
     {
         test::TempProgramFolder folder;
@@ -159,19 +160,26 @@ private Q_SLOTS:
         RecordingMessages messages;
         QObject owner;
         AddBeacon("GOOD", "N55*10.00", kLon, 100.0);
-        const qint64 bad = AddBeacon("BAD", "N5X*00.00", kLon, 100.0);
+        const qint64 first = AddBeacon("BAD", "N5X*00.00", kLon, 100.0);
         AddBeacon("EMPTY", "", kLon, 100.0);
+        AddBeacon("LOOSE", "N55*5.5", kLon, 100.0);
+        AddBeacon("LOWER", "n55*05.50", kLon, 100.0);
+        AddBeacon("NORTH", "N90*00.01", kLon, 100.0);
+        AddBeacon("MINUTES", "N55*60.01", kLon, 100.0);
+        AddBeacon("RANGE", "N55*10.00", kLon, "far");
         const BeaconSearchResult r = FindBeaconsInRange(Here(), &owner);
         QCOMPARE(r.outcome, Outcome::Found);
         QCOMPARE(Candidates(), QString("GOOD 18.5"));
-        QCOMPARE(r.unreadable, (QStringList{QStringLiteral("BAD (%1)").arg(bad), QStringLiteral("EMPTY (%1)").arg(bad + 1)}));
+        QStringList named;
+        for (const char* id : {"BAD", "EMPTY", "LOOSE", "LOWER", "NORTH", "MINUTES", "RANGE"})
+            named << QStringLiteral("%1 (%2)").arg(id).arg(first + named.size());
+        QCOMPARE(r.unreadable, named);
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages.front().owner, &owner);
-        QCOMPARE(messages.errors().front(),
-                 QStringLiteral("BAD (%1): '5X' is not a valid floating point value\n"
-                                "EMPTY (%2): '' is not a valid floating point value")
-                     .arg(bad)
-                     .arg(bad + 1));
+        const QStringList lines = messages.errors().front().split(u'\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.front(), QString("Beacon BAD (N5X*00.00 E037*00.00): the coordinates cannot be read"));
+        QCOMPARE(lines.back(), QString("Beacon RANGE (N55*10.00 E037*00.00): the range 'far' cannot be read"));
     }
 
     // Each failure ends the search with its own message; the list of the

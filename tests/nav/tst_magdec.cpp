@@ -62,8 +62,8 @@ private Q_SLOTS:
         test::WriteMagDecTable(table, CellIndex);
         const double unit = 360.0 / 65536.0;
         // Column 62, row 147: cell 11369.
-        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", fs), RoundTenth(11369 * unit));
-        QCOMPARE(MagneticDeclination("N00*00.00", "W000*20.00", fs), RoundTenth(90 * unit));
+        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", fs).value(), RoundTenth(11369 * unit));
+        QCOMPARE(MagneticDeclination("N00*00.00", "W000*20.00", fs).value(), RoundTenth(90 * unit));
     }
 
     void extremeCellValues()
@@ -71,20 +71,42 @@ private Q_SLOTS:
         test::TempProgramFolder folder;
         const QString path = folder.file("magdec.bgl");
         test::WriteMagDecTable(path, [](int column, int) { return qint16(column == 0 ? -32768 : 32767); });
-        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path), -180.0);
-        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E001*00.00", path), 180.0);
+        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path).value(), -180.0);
+        QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E001*00.00", path).value(), 180.0);
     }
 
-    void unreadableTableGivesZero()
+    // A declination of 0.0 is real; a table that cannot give one must not pass for it.
+    void damagedTableGivesNoDeclination_data()
     {
+        QTest::addColumn<int>("bytes");  // -1: the whole file
+        QTest::addColumn<bool>("zeros");
+        QTest::newRow("empty file") << 0 << false;
+        QTest::newRow("header only") << kMagDecHeaderSize << false;
+        // Cut off after the test position's cell (offset 22874): still too short.
+        QTest::newRow("cut after the test cell") << 22876 << false;
+        QTest::newRow("one byte short") << kMagDecHeaderSize + 2 * kMagDecColumns * kMagDecRows - 1 << false;
+        QTest::newRow("all zeros") << -1 << true;
+    }
+    void damagedTableGivesNoDeclination()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, zeros);
         test::TempProgramFolder folder;
-        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", folder.path()), 0.0);
-        QCOMPARE(MagneticDeclination("N57*20.00", "E061*55.00", QString()), 0.0);
-        // Cut off before the test position's cell (offset 22874).
-        const QString path = folder.file("short.bgl");
-        test::WriteMagDecTable(path, [](int, int) { return qint16(1000); }, 22875);
-        QCOMPARE(MagneticDeclinationFromTable("N57*20.00", "E061*55.00", path), 0.0);
-        QVERIFY(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path) != 0.0);
+        QVERIFY(!MagneticDeclination("N57*20.00", "E061*55.00", folder.path()));
+        QVERIFY(!MagneticDeclination("N57*20.00", "E061*55.00", QString()));
+        const QString path = folder.file("damaged.bgl");
+        test::WriteMagDecTable(path, [zeros](int, int) { return qint16(zeros ? 0 : 1000); }, bytes);
+        QString reason;
+        QVERIFY(!MagDecTable::load(path, &reason));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(!MagneticDeclinationFromTable("N57*20.00", "E061*55.00", path));
+    }
+
+    void hugeCoordinateIsRefused()
+    {
+        // Would overflow the conversion to a whole grid node.
+        QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N99999999999*00.00", "E061*55.00"));
+        QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N57*20.00", "E1e300*00.00"));
     }
 
     void unreadableCoordinateThrows()

@@ -20,7 +20,7 @@ using namespace arvel::tools;
 
 namespace {
 
-const QString kData = QStringLiteral(ARVEL_SHARED_DATA);
+const QString kData = QStringLiteral(ARVEL_DATA);
 
 QString Demo(const QString& folder, const QString& relative)
 {
@@ -122,12 +122,12 @@ private Q_SLOTS:
         // About 15.5 degrees east at the start of 2026.
         QVERIFY2(expected > 15 && expected < 16, qPrintable(QString::number(expected)));
         QCOMPARE(nav::MagneticDeclinationFromTable(QStringLiteral("N57*20.00"), QStringLiteral("E061*55.00"),
-                                                   Demo(dir.path(), kDemoMagDecPath)),
+                                                   Demo(dir.path(), kDemoMagDecPath)).value(),
                  expected);
-        QCOMPARE(nav::MagneticDeclination(QStringLiteral("N57*20.00"), QStringLiteral("E061*55.00"), s.FSPath), expected);
+        QCOMPARE(nav::MagneticDeclination(QStringLiteral("N57*20.00"), QStringLiteral("E061*55.00"), s.FSPath).value(), expected);
         // A southern and a western node read back as written too.
         const double south = model->field(-33, 360 - 71, 0, kDemoDeclinationYear).declination;
-        QVERIFY(std::fabs(nav::MagneticDeclination(QStringLiteral("S33*00.00"), QStringLiteral("W071*00.00"), s.FSPath)
+        QVERIFY(std::fabs(nav::MagneticDeclination(QStringLiteral("S33*00.00"), QStringLiteral("W071*00.00"), s.FSPath).value()
                           - south)
                 <= 0.05 + nav::kMagDecUnit);
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
             QVERIFY2(!points.boolean(QStringLiteral("FHMS")), qPrintable(id));
             QCOMPARE(points.number(QStringLiteral("MS")),
                      nav::MagneticDeclinationFromTable(points.text(QStringLiteral("LAT")),
-                                                       points.text(QStringLiteral("LON")), table));
+                                                       points.text(QStringLiteral("LON")), table).value());
         }
         // Sheremetyevo 06C: true course 75.1 from threshold to threshold, less
         // about 12.1 east. (The data's heading field says 64, a magnetic value.)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+// A calculated route as the flight log and the exports read it: the route's
+// row and its points in order with every stored leg value, the point's own
+// data and the two correction beacons (the leg's and the point's own). Values
+// the database holds as Null stay empty here; units as in the schema
+// (db/schema.cpp).
+namespace arvel::nav {
+
+struct ReportBeacon
+{
+    QString id;
+    QString name;
+    bool fvor = false;                 // TRUE: VOR-DME, FALSE: RSBN station
+    std::optional<double> freq;        // MHz
+    std::optional<qint64> channel;     // RSBN channel
+    std::optional<double> angle;       // VOR-DME angle, degrees
+};
+
+struct RoutePointReport
+{
+    // Points
+    qint64 number = 0;
+    qint64 punkt = 0;
+    // Punkts
+    QString id;
+    QString name;
+    QString type;
+    QString freq;
+    QString lat;  // stored text
+    QString lon;
+    std::optional<double> ms;
+    bool fhms = false;
+    std::optional<double> h;       // feet
+    std::optional<double> atis;    // MHz
+    std::optional<qint64> hPer;    // H_PER
+    std::optional<qint64> flPer;   // FL_PER
+    // The point's own correction beacon (Punkts.RSBN), set for airports.
+    std::optional<ReportBeacon> ownBeacon;
+    // "ID Name BFreqs" of the point's own beacon; two blanks when it has none.
+    QString rsbnKorr;
+    // The beacon's channel when it has one, else its frequency; empty without beacon.
+    QString bFreqs;
+    // Leg values stored by the route calculation on the leg's first point.
+    std::optional<double> ozmpuV, ozmpuP, s, lur, sp, pV, pP, mpu, ipu;
+    std::optional<double> sm, zm, ukm, am, dm;
+    // The leg's correction beacon (Points.RSBN) and its row, when it exists.
+    std::optional<qint64> rsbn;
+    std::optional<ReportBeacon> beacon;
+    bool fBeacon() const { return rsbn.has_value(); }
+};
+
+struct RouteReport
+{
+    qint64 code = 0;
+    QString name;
+    QString apV;   // departure airport ID
+    QString apP;   // destination airport ID
+    std::optional<double> s;      // total distance, km
+    std::optional<double> vilka;  // fork, degrees
+    std::optional<qint64> fl;     // flight level, metres
+    bool calculated = false;      // FCalc
+    std::vector<RoutePointReport> points;  // in Number order
+};
+
+// Reads route `routeCode` and its points. nullopt when there is no such
+// route. Throws db::SqlError when a statement fails (including a failed read
+// part-way through the rows).
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode);
+
+// Text of a number as the database handed it: "" for Null, the shortest
+// form with "." otherwise (121.5, 7, 108.25).
+QString StoredNumberText(const std::optional<double>& value);
+
+}  // namespace arvel::nav
