@@ -15,6 +15,10 @@
 #include "reference/beaconsdata.h"
 #include "routes/uppercaseedit.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
 namespace arvel {
 namespace {
 
@@ -26,6 +30,9 @@ const QColor kRsbnText(128, 128, 0);
 
 constexpr int kTypeColumn = 2;
 constexpr int kAngleColumn = 3;
+// Where the window draws its words in a cell, from the cell's top left corner.
+constexpr QPoint kTypeOffset(8, 2);
+constexpr QPoint kAngleOffset(4, 2);
 
 const QString kRsbn = QStringLiteral(" [RSBN]");
 
@@ -70,7 +77,7 @@ TF_RSBN::TF_RSBN(BeaconTable& table, TF_Beacon& editor, QWidget* parent)
         }
         const QVariant vor = m_rows.valueAt(c.row, QStringLiteral("FVOR"));
         if (c.column == kTypeColumn) {
-            style.markOffset = {8, 2};
+            style.markOffset = kTypeOffset;
             // The current row keeps its white text: a blue VORDME on the
             // dark blue highlight could not be read.
             if (vor.isNull() || (vor.toLongLong() != 0 && vor.toLongLong() != 1)) {
@@ -85,7 +92,7 @@ TF_RSBN::TF_RSBN(BeaconTable& table, TF_Beacon& editor, QWidget* parent)
         } else if (c.column == kAngleColumn && vor.toLongLong() == 1) {
             const QVariant angle = m_rows.valueAt(c.row, QStringLiteral("Angle"));
             if (!angle.isNull()) {
-                style.markOffset = {4, 2};
+                style.markOffset = kAngleOffset;
                 style.mark = nav::ShortNumberText(nav::RoundToTenths(angle.toDouble()));
             }
         }
@@ -114,6 +121,24 @@ TF_RSBN::~TF_RSBN() = default;
 void TF_RSBN::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_RSBN", languageFile);
+    fitColumns();
+}
+
+// The columns have the list's design widths; with a larger system font the
+// type word and some titles would be cut short. No column is narrower than
+// what it shows.
+void TF_RSBN::fitColumns()
+{
+    const RowSetModel* model = ui->G1->gridModel();
+    const QFontMetrics cell(ui->G1->font());
+    const QFontMetrics title(ui->G1->horizontalHeader()->font());
+    const int titleMargins = 2 * ui->G1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ui->G1) + 2;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int needed = title.horizontalAdvance(model->column(c).title) + titleMargins;
+        if (c == kTypeColumn)
+            needed = std::max(needed, kTypeOffset.x() + cell.horizontalAdvance(QStringLiteral("VORDME")) + 2 * kTypeOffset.y());
+        ui->G1->setColumnWidth(c, std::max(model->column(c).width, needed));
+    }
 }
 
 void TF_RSBN::showEvent(QShowEvent* event)

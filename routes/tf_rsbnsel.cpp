@@ -56,7 +56,9 @@ TF_RSBNSel::TF_RSBNSel(QWidget* parent)
         style.mark = vor ? m_vorDmeText : m_rsbnText;
         // The current row keeps the highlight's text colour: a blue VORDME on
         // the blue highlight could not be read.
-        if (!c.selected)
+        if (c.selected)
+            style.markColor = ui->GM->palette().color(QPalette::HighlightedText);
+        else
             style.markColor = vor ? kVorDmeText : kRsbnText;
         return style;
     });

@@ -81,7 +81,9 @@ private Q_SLOTS:
         const int widths[] = {65, 212, 62, 48, 76, 82, 44, 66};
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
-            QCOMPARE(Grid(f)->columnWidth(c), widths[c]);
+            QCOMPARE(model->column(c).width, widths[c]);
+            // Wider only where the font needs it.
+            QVERIFY(Grid(f)->columnWidth(c) >= widths[c]);
         }
         QCOMPARE(model->sortMark(0), RowSetModel::SortMark::Ascending);
         QCOMPARE(model->displayText(0, 7), QString("109.050"));

@@ -95,7 +95,7 @@ private Q_SLOTS:
                                     "FAR FAR name 111.1"}));
         QCOMPARE(types.size(), 4);
         QCOMPARE(types[0].mark, QString("RSBN"));
-        QVERIFY(!types[0].markColor.isValid());  // the current row keeps the highlight's colour
+        QCOMPARE(types[0].markColor, grid()->palette().color(QPalette::HighlightedText));  // the current row's colour
         QCOMPARE(types[1].mark, QString("VORDME"));
         QCOMPARE(types[1].markColor, QColor(0, 0, 255));
         QCOMPARE(types[3].markColor, QColor(128, 128, 0));
