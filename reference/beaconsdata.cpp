@@ -10,40 +10,18 @@ const QString kListSql =
 
 const QString kFields = QStringLiteral("Code, ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range");
 
-std::optional<double> OptDouble(const QVariant& v)
+// Binds every field but Code, in the order of the INSERT and UPDATE below.
+void BindFields(db::Query& q, const BeaconRecord& b)
 {
-    if (v.isNull())
-        return std::nullopt;
-    return v.toDouble();
-}
-
-std::optional<qint64> OptInteger(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.toLongLong();
-}
-
-QVariant OrNull(const std::optional<double>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
-}
-
-QVariant OrNull(const std::optional<qint64>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-QVariant NullIfEmpty(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
-}
-
-// Every field but Code, in the order of the INSERT and UPDATE below.
-QVariantList FieldValues(const BeaconRecord& b)
-{
-    return {b.id, NullIfEmpty(b.name), b.lat, b.lon, b.vor ? 1 : 0, OrNull(b.freq), OrNull(b.channel),
-            OrNull(b.angle), OrNull(b.range)};
+    q.bind(b.id)
+        .bind(b.name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b.name))
+        .bind(b.lat)
+        .bind(b.lon)
+        .bind(b.vor ? 1 : 0)
+        .bindOptional(b.freq)
+        .bind(b.channel ? QVariant(*b.channel) : QVariant(QMetaType(QMetaType::LongLong)))
+        .bindOptional(b.angle)
+        .bindOptional(b.range);
 }
 
 }  // namespace
@@ -136,10 +114,11 @@ std::optional<BeaconRecord> ReadBeacon(const QSqlDatabase& db, qint64 code)
     b.lat = q.text(QStringLiteral("LAT"));
     b.lon = q.text(QStringLiteral("LON"));
     b.vor = q.boolean(QStringLiteral("FVOR"));
-    b.freq = OptDouble(q.value(QStringLiteral("Freq")));
-    b.channel = OptInteger(q.value(QStringLiteral("Channel")));
-    b.angle = OptDouble(q.value(QStringLiteral("Angle")));
-    b.range = OptDouble(q.value(QStringLiteral("Range")));
+    b.freq = q.optNumber(QStringLiteral("Freq"));
+    if (!q.isNull(QStringLiteral("Channel")))
+        b.channel = q.integer(QStringLiteral("Channel"));
+    b.angle = q.optNumber(QStringLiteral("Angle"));
+    b.range = q.optNumber(QStringLiteral("Range"));
     return b;
 }
 
@@ -147,8 +126,7 @@ qint64 InsertBeacon(const QSqlDatabase& db, const BeaconRecord& beacon)
 {
     db::Query q(db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v : FieldValues(beacon))
-        q.bind(v);
+    BindFields(q, beacon);
     q.exec();
     return q.lastInsertId();
 }
@@ -158,8 +136,7 @@ void UpdateBeacon(const QSqlDatabase& db, const BeaconRecord& beacon)
     db::Query q(db, QStringLiteral("UPDATE RSBN SET ID = ?, Name = ?, LAT = ?, LON = ?, FVOR = ?, Freq = ?,"
                                    " Channel = ?, Angle = ?, Range = ? WHERE Code = %1")
                         .arg(beacon.code));
-    for (const QVariant& v : FieldValues(beacon))
-        q.bind(v);
+    BindFields(q, beacon);
     q.exec();
     if (q.rowsAffected() != 1)
         throw db::SqlError(QStringLiteral("beacon %1 not found").arg(beacon.code), QStringLiteral("UPDATE RSBN"),
