@@ -312,7 +312,7 @@ bool TF_Beacon::eventFilter(QObject* watched, QEvent* event)
         next = ui->PID;
     if (!next)
         return QDialog::eventFilter(watched, event);
-    next->setFocus();
+    FocusByEnter(next);
     return true;
 }
 
