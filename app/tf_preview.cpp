@@ -109,17 +109,7 @@ TF_Preview::TF_Preview(report::PreparedReport report, QWidget* parent, PreviewSe
     ui->BFindPrior->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     ui->BFindNext->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
 
-    ui->BPrint->setShortcut(QKeySequence::Print);
-    ui->BSave->setShortcut(QKeySequence::Save);
-    ui->BFirst->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    ui->BPrior->setShortcut(QKeySequence(Qt::Key_PageUp));
-    ui->BNext->setShortcut(QKeySequence(Qt::Key_PageDown));
-    ui->BLast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
-    ui->BZoomIn->setShortcut(QKeySequence::ZoomIn);
-    ui->BZoomOut->setShortcut(QKeySequence::ZoomOut);
-    ui->BFindNext->setShortcut(QKeySequence::FindNext);
-    ui->BFindPrior->setShortcut(QKeySequence::FindPrevious);
-    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] {
         ui->PFind->setFocus();
         ui->PFind->selectAll();
     });
@@ -197,6 +187,17 @@ void TF_Preview::ApplyLanguage(const QString& languageFile)
             m_notFoundText = text;
     };
     ApplyWindowCaptions(this, "TF_Preview", languageFile, hooks);
+    // After the captions: a button's new text replaces its shortcut by its mnemonic.
+    ui->BPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ui->BSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui->BFirst->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    ui->BPrior->setShortcut(QKeySequence(Qt::Key_PageUp));
+    ui->BNext->setShortcut(QKeySequence(Qt::Key_PageDown));
+    ui->BLast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    ui->BZoomIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    ui->BZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ui->BFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    ui->BFindPrior->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     // Every button says its shortcut in its hint.
     for (QToolButton* b : {ui->BPrint, ui->BPageSetup, ui->BSave, ui->BFirst, ui->BPrior, ui->BNext, ui->BLast,
                            ui->BZoomIn, ui->BZoomOut, ui->BFindNext, ui->BFindPrior}) {

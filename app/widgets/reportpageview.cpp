@@ -172,7 +172,7 @@ void ReportPageView::goToPage(int page)
     if (pageCount() == 0)
         return;
     page = std::clamp(page, 0, pageCount() - 1);
-    verticalScrollBar()->setValue(pageTop(page) - kGap / 2);
+    verticalScrollBar()->setValue(page == 0 ? 0 : pageTop(page) - kGap / 2);
     // At the end of the document the last pages cannot reach the top.
     if (currentPage() != page)
         verticalScrollBar()->setValue(pageTop(page) + pageSize(page).height() / 2 - viewport()->height() / 2);

@@ -225,7 +225,7 @@ private Q_SLOTS:
                               "Runway", "Frequency", "DPRM", "BPRM", "Mag. course", "ILS", "VORDME/RSBN correction",
                               "IZPU", "Zm", "Sm",
                               "10L", "94"}));
-        const DocItem* name = test::TextAt(page, kTableLeft + 30, kFirstRowTop + 5 * kRowHeight + 5);
+        const DocItem* name = test::TextAt(page, kTableLeft + 40, kFirstRowTop + 5 * kRowHeight + 5);
         QVERIFY(name && name->font.bold() && name->font.underline());
     }
 
