@@ -445,6 +445,63 @@ private Q_SLOTS:
         }
     }
 
+    // The MO report sketched in docs/report-templates.md: landscape letter,
+    // ten runway column groups from one repeated group, the column header on
+    // every page with the runways of the rows printed.
+    void moReportSketch()
+    {
+        QFile doc(QStringLiteral(ARVEL_SOURCE_DIR "/docs/report-templates.md"));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(doc.readAll());
+        const int sketch = text.indexOf(QStringLiteral("## Sketch: the MO report"));
+        QVERIFY(sketch > 0);
+        const int from = text.indexOf(QStringLiteral("```xml\n"), sketch) + 7;
+        const QString xml = text.mid(from, text.indexOf(QStringLiteral("```"), from) - from);
+        const ReportTemplate t = ParseTemplate(xml.toUtf8());
+        QCOMPARE(t.page.paperSize(), QSizeF(279.4, 215.9));
+
+        QStringList fields{QStringLiteral("ID"), QStringLiteral("Lat"), QStringLiteral("Lon")};
+        for (const char* group : {"VPP", "X", "Y", "MC"}) {
+            for (int n = 1; n <= 10; ++n)
+                fields << QStringLiteral("%1%2").arg(QLatin1String(group)).arg(n);
+        }
+        Dataset rows(fields);
+        for (int i = 0; i < 25; ++i) {
+            QVariantList row{QStringLiteral("MO%1").arg(i + 1), QStringLiteral("N55*58.40"), QStringLiteral("E037*24.90")};
+            for (int n = 1; n <= 10; ++n)
+                row << (n <= 3 ? QVariant(QStringLiteral("R%1").arg(n) + (n == 2 ? QStringLiteral(" *") : QString())) : QVariant());
+            for (int n = 1; n <= 10; ++n)
+                row << (n <= 3 ? QVariant(n == 1 ? 0.0 : i / 10.0 + n) : QVariant());
+            for (int n = 1; n <= 10; ++n)
+                row << (n <= 3 ? QVariant(-i / 10.0) : QVariant());
+            for (int n = 1; n <= 10; ++n)
+                row << (n <= 3 ? QVariant(n * 90.0) : QVariant());
+            rows.addRow(row);
+        }
+        ReportData data;
+        data.setDataset(QStringLiteral("FRDBGO"), std::move(rows));
+        data.setVariable(QStringLiteral("Airport"), QStringLiteral("UUEE  Sheremetyevo"));
+        data.setVariable(QStringLiteral("Header01"), QStringLiteral("Calculation for points of MO"));
+        data.setVariable(QStringLiteral("ForAirport"), QStringLiteral("For airport"));
+        data.setVariable(QStringLiteral("Point"), QStringLiteral("Point"));
+        const Document d = PrepareReport(t, data);
+        // 201.9 mm a page: title 14 + header 12 + 14 rows of 12, then header + 14 rows.
+        QCOMPARE(d.pages.size(), std::size_t(2));
+        for (const DocPage& page : d.pages) {
+            const QStringList texts = Texts(page);
+            QVERIFY(texts.contains(QStringLiteral("R2 *")));
+            QCOMPARE(texts.count(QStringLiteral("X")), 10);
+            QVERIFY(!texts.contains(QStringLiteral("R4")));
+        }
+        // Group 3 starts at 10 + 24.4 + 2 * 24 mm: its runway, its course, Y of the second row.
+        const double group3 = 10 + 24.4 + 48;
+        QCOMPARE(TextAtOrEmpty(d.pages[0], group3 + 1, 7 + 14 + 2), QStringLiteral("R3"));
+        QCOMPARE(TextAtOrEmpty(d.pages[0], group3 + 1, 7 + 14 + 6), QStringLiteral("270.0"));
+        QCOMPARE(TextAtOrEmpty(d.pages[0], group3 + 13, 7 + 14 + 12 + 12 + 6), QStringLiteral("-0.1"));
+        // X1 of every row is 0: hidden.
+        QCOMPARE(TextAtOrEmpty(d.pages[0], 10 + 24.4 + 1, 7 + 14 + 12 + 6), QString());
+    }
+
     // The PDF holds the pages as laid out, on the template's paper.
     void pdf()
     {
