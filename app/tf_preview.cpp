@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -198,13 +199,15 @@ void TF_Preview::ApplyLanguage(const QString& languageFile)
     ui->BZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     ui->BFindNext->setShortcut(QKeySequence(Qt::Key_F3));
     ui->BFindPrior->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    // Every button says its shortcut in its hint.
-    for (QToolButton* b : {ui->BPrint, ui->BPageSetup, ui->BSave, ui->BFirst, ui->BPrior, ui->BNext, ui->BLast,
-                           ui->BZoomIn, ui->BZoomOut, ui->BFindNext, ui->BFindPrior}) {
-        QString hint = b->toolTip().isEmpty() ? b->text().remove(u'&') : b->toolTip();
-        if (!b->shortcut().isEmpty())
-            hint += QStringLiteral(" (%1)").arg(b->shortcut().toString(QKeySequence::NativeText));
-        b->setToolTip(hint);
+    // Every button says its shortcut in its hint: the buttons with a caption
+    // of their own after that caption, the others after their hint.
+    for (QToolButton* b : {ui->BPrint, ui->BPageSetup, ui->BSave}) {
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(b->text().remove(u'&'),
+                                                     b->shortcut().toString(QKeySequence::NativeText)));
+    }
+    for (QToolButton* b : {ui->BFirst, ui->BPrior, ui->BNext, ui->BLast, ui->BZoomIn, ui->BZoomOut, ui->BFindNext,
+                           ui->BFindPrior}) {
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(b->toolTip(), b->shortcut().toString(QKeySequence::NativeText)));
     }
 }
 

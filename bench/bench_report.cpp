@@ -19,15 +19,6 @@ namespace {
 
 constexpr int kPoints = 200;
 
-class SilentMessages : public MessageSink
-{
-public:
-    void error(QObject*, const QString&, const QString& text) override { lastError = text; }
-    bool question(QObject*, const QString&, const QString&) override { return false; }
-    void information(QObject*, const QString&, const QString&) override {}
-    QString lastError;
-};
-
 // The calculated route, its end points airports with runways, and the
 // shipped template beside the database.
 struct FlightLogBench
@@ -50,7 +41,7 @@ struct FlightLogBench
                          .arg(route).arg(kPoints));
         db::Exec(db, QStringLiteral("INSERT INTO Runways (AP, Runway, TMCourse, ILSFreq) SELECT Punkt, '09', 90, 110.3 "
                                     "FROM Points WHERE Route = %1 AND Number IN (1, %2)").arg(route).arg(kPoints));
-        SilentMessages messages;
+        bench::SilentMessages messages;
         ScopedMessages scope(&messages);
         if (!nav::CalculateRoute(route)) {
             error = messages.lastError;

@@ -16,16 +16,6 @@ namespace {
 
 constexpr int kPoints = 200;
 
-// The completion message is not what is measured.
-class SilentMessages : public MessageSink
-{
-public:
-    void error(QObject*, const QString&, const QString& text) override { lastError = text; }
-    bool question(QObject*, const QString&, const QString&) override { return false; }
-    void information(QObject*, const QString&, const QString&) override {}
-    QString lastError;
-};
-
 void CalculateRoute200(benchmark::State& state)
 {
     const bench::TempDatabase database;
@@ -34,7 +24,7 @@ void CalculateRoute200(benchmark::State& state)
         return;
     }
     const qint64 route = bench::BuildZigzagRoute(db::Connection(), kPoints);
-    SilentMessages messages;
+    bench::SilentMessages messages;
     ScopedMessages scope(&messages);
     for (auto _ : state) {
         if (!nav::CalculateRoute(route)) {

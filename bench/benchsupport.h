@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/messages.h"
 
 #include <QTemporaryDir>
 
@@ -26,6 +27,17 @@ struct TempDatabase
         const QString path = dir.filePath(db::kDatabaseFileName);
         ok = db::CreateDatabaseFile(path) && db::OpenConnection(path);
     }
+};
+
+// Keeps the last error and answers No; the messages a benchmark runs into
+// (a completion message, say) are not what it measures.
+class SilentMessages : public MessageSink
+{
+public:
+    void error(QObject*, const QString&, const QString& text) override { lastError = text; }
+    bool question(QObject*, const QString&, const QString&) override { return false; }
+    void information(QObject*, const QString&, const QString&) override {}
+    QString lastError;
 };
 
 // Stored text of a coordinate in degrees: "N50*12.00", "E010*06.00".

@@ -89,14 +89,20 @@ void WritePdf(const Document& document, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Arvel"));
-        RenderDocument(document, writer);
+    try {
+        {
+            QPdfWriter writer(&file);
+            writer.setTitle(document.title);
+            writer.setCreator(QStringLiteral("Arvel"));
+            RenderDocument(document, writer);
+        }
+        if (file.error() != QFileDevice::NoError)
+            throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    } catch (const ReportError&) {
+        // No half-written file is left to pass for the report.
+        file.remove();
+        throw;
     }
-    if (file.error() != QFileDevice::NoError)
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
     file.close();
 }
 

@@ -64,6 +64,18 @@ private:
 
     int routeWrites() { return db::Scalar(f->db, "SELECT count(*) FROM RouteWrites").toInt(); }
 
+    // Print, when no preview is to come: the messages it gave.
+    QList<RecordingMessages::Message> printRefused()
+    {
+        RecordingMessages messages;
+        bool shown = false;
+        WhenPreviewShown([](TF_Preview&) {}, &shown, 20);
+        print();
+        QTest::qWait(150);
+        QTest::qVerify(!shown, "!shown", "a preview was shown", __FILE__, __LINE__);
+        return messages.messages;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -137,14 +149,11 @@ private Q_SLOTS:
         db::Exec(f->db, "DELETE FROM RouteWrites");
         QFile::remove(f->folder.file("pp.fr3"));
         openEditor();
-        RecordingMessages messages;
-        bool shown = false;
-        WhenPreviewShown([](TF_Preview&) {}, &shown, 20);
-        print();
-        QTest::qWait(150);
-        QVERIFY(!shown);
-        QCOMPARE(messages.errors(), QStringList{"Route no calculate"});
-        QCOMPARE(messages.messages[0].owner, editor.get());
+        const auto messages = printRefused();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Route no calculate"));
+        QCOMPARE(messages[0].kind, RecordingMessages::Kind::Error);
+        QCOMPARE(messages[0].owner, editor.get());
         QCOMPARE(routeWrites(), 0);
     }
 
@@ -152,14 +161,9 @@ private Q_SLOTS:
     {
         QFile::remove(f->folder.file("pp.fr3"));
         openEditor();
-        RecordingMessages messages;
-        bool shown = false;
-        WhenPreviewShown([](TF_Preview&) {}, &shown, 20);
-        print();
-        QTest::qWait(150);
-        QVERIFY(!shown);
-        QCOMPARE(messages.errors(),
-                 QStringList{"Error of report opening pp.fr3\n\r" + f->folder.file("pp.fr3") + " does not exist"});
+        const auto messages = printRefused();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, "Error of report opening pp.fr3\n\r" + f->folder.file("pp.fr3") + " does not exist");
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -168,13 +172,7 @@ private Q_SLOTS:
     {
         db::Exec(f->db, "DELETE FROM Points");
         openEditor();
-        RecordingMessages messages;
-        bool shown = false;
-        WhenPreviewShown([](TF_Preview&) {}, &shown, 20);
-        print();
-        QTest::qWait(150);
-        QVERIFY(!shown);
-        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(printRefused().size(), 0);
     }
 };
 
