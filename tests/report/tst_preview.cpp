@@ -309,6 +309,16 @@ private Q_SLOTS:
             QVERIFY(preview->grab().save(shots + u'/' + name));
             preview.reset();
         }
+        // Several pages at a small zoom, one found word marked.
+        open();
+        preview->resize(1280, 900);
+        child<QAbstractButton>("BZoomOut")->click();
+        child<QAbstractButton>("BZoomOut")->click();
+        child<QAbstractButton>("BZoomOut")->click();
+        QTest::keyClicks(child<QLineEdit>("PFind"), "needle");
+        click("BFindNext");
+        QTest::qWait(50);
+        QVERIFY(preview->grab().save(shots + QStringLiteral("/preview_pages.png")));
     }
 };
 
