@@ -6,6 +6,7 @@
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
 //   arvel-tool [--dir FOLDER] print-log CODE OUT.pdf
+//   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
     "  print-log CODE OUT.pdf     write the flight log of calculated route CODE (template FOLDER/pp.fr3) as PDF\n"
+    "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 }  // namespace
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
         {QStringLiteral("print-log"), PrintLog},
+        {QStringLiteral("beacons-in-range"), BeaconsInRange},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -10,5 +10,6 @@ int Leg(const QStringList& args);
 int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
 int PrintLog(const QStringList& args);
+int BeaconsInRange(const QStringList& args);
 
 }  // namespace arvel::cli
