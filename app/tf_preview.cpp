@@ -155,7 +155,10 @@ TF_Preview::TF_Preview(report::PreparedReport report, QWidget* parent, PreviewSe
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TF_Preview::~TF_Preview() = default;
+TF_Preview::~TF_Preview()
+{
+    SilenceChildren(this);
+}
 
 ReportPageView& TF_Preview::view()
 {
