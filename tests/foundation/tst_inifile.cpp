@@ -1,9 +1,12 @@
 #include "foundation/cp1251.h"
 #include "foundation/inifile.h"
+#include "tests/support/testsupport.h"
 
 #include <QtTest>
 
 using arvel::IniFile;
+
+Q_DECLARE_METATYPE(arvel::IniFile::Encoding)
 
 class TestIniFile : public QObject
 {
@@ -118,6 +121,88 @@ private Q_SLOTS:
         }
         QCOMPARE(arvel::EncodeCp1251(arvel::DecodeCp1251(all)), all);
         QCOMPARE(arvel::DecodeCp1251("\xA8\xB8\xB9"), QString::fromUtf8("Ёё№"));
+        // No byte for it: no encoding at all rather than a '?'.
+        QVERIFY(!arvel::EncodeCp1251(QString::fromUtf8("jos\u00E9")));
+        QVERIFY(!arvel::EncodeCp1251(QString(QChar(0xFFFD))));
+    }
+
+    // Lines the program did not write keep their bytes; a value Windows-1251
+    // cannot hold turns the file into UTF-8 with every line's text intact.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("fsPath");  // written to SETUP/FSPath
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<IniFile::Encoding>("encoding");
+
+        // PLNPath C:\Игры\ in Windows-1251 and in UTF-8
+        const QByteArray plnCp = "PLNPath=C:\\\xC8\xE3\xF0\xFB\\\r\n";
+        const QByteArray plnUtf = "PLNPath=C:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\\r\n";
+        const QByteArray cpFile = "[SETUP]\r\n" + plnCp + "FSPath=old\r\n";
+        QTest::newRow("1251 file, value 1251 holds") << cpFile << QString::fromUtf8("C:\\Игры\\FS9\\")
+            << QByteArray("[SETUP]\r\n" + plnCp + "FSPath=C:\\\xC8\xE3\xF0\xFB\\FS9\\\r\n") << IniFile::Encoding::Cp1251;
+        QTest::newRow("1251 file, value outside 1251") << cpFile << QString::fromUtf8("/home/jos\u00E9/FS9/")
+            << QByteArray("[SETUP]\r\n" + plnUtf + "FSPath=/home/jos\xC3\xA9/FS9/\r\n") << IniFile::Encoding::Utf8;
+        QTest::newRow("1251 file, Chinese folder") << cpFile << QString::fromUtf8("D:\\飞行 FS9\\")
+            << QByteArray("[SETUP]\r\n" + plnUtf + "FSPath=D:\\\xE9\xA3\x9E\xE8\xA1\x8C FS9\\\r\n")
+            << IniFile::Encoding::Utf8;
+
+        // Mostly UTF-8, one stray Windows-1251 byte ("И") in a comment.
+        const QByteArray mixed = "; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=old\r\n";
+        QTest::newRow("stray byte, ASCII value") << mixed << QStringLiteral("/fs9/")
+            << QByteArray("; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=/fs9/\r\n") << IniFile::Encoding::Cp1251;
+        QTest::newRow("stray byte, value outside 1251") << mixed << QString::fromUtf8("/home/jos\u00E9/")
+            << QByteArray("; \xD0\x98\r\n[SETUP]\r\n" + plnUtf + "FSPath=/home/jos\xC3\xA9/\r\n")
+            << IniFile::Encoding::Utf8;
+
+        QTest::newRow("same value: line left as typed") << QByteArray("[SETUP]\r\nFSPath = \"C:\\FS9\\\" \n")
+            << QStringLiteral("C:\\FS9\\") << QByteArray("[SETUP]\r\nFSPath = \"C:\\FS9\\\" \r\n")
+            << IniFile::Encoding::Utf8;
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, fsPath);
+        QFETCH(QByteArray, after);
+        QFETCH(IniFile::Encoding, encoding);
+        const IniFile original = IniFile::fromBytes(before);
+        IniFile ini = original;
+        ini.writeString("SETUP", "FSPath", fsPath);
+        QCOMPARE(ini.toBytes(), after);
+        QCOMPARE(ini.encoding(), encoding);
+        // Read back, every other line says what it said.
+        const IniFile saved = IniFile::fromBytes(after);
+        QCOMPARE(saved.readString("SETUP", "FSPath"), fsPath);
+        QCOMPARE(saved.readString("SETUP", "PLNPath"), original.readString("SETUP", "PLNPath"));
+        QCOMPARE(saved.lines().first(), original.lines().first());
+    }
+
+    // The write fails part-way, as on a full disk: the old file stays whole
+    // and no half-written copy is left beside it.
+    void failedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("arvel.ini");
+        const QByteArray old = "[SETUP]\r\nFSPath=C:\\FS9\\\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        IniFile ini = IniFile::load(path);
+        ini.writeString("SETUP", "PLNPath", QString(200, u'x'));
+        {
+            arvel::test::FullDisk full(16);
+            if (!full.available())
+                QSKIP("no file size limit on this system");
+            QVERIFY(!ini.save(path));
+            QVERIFY(!arvel::IniWriteString(path, "SETUP", "FSPath", QString(100, u'y')));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"arvel.ini"});
+        QVERIFY(ini.save(path));
     }
 
     void fileRoundTrip()
