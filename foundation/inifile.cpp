@@ -53,6 +53,15 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool IsAscii(const QByteArray& bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool IsUtf8(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -70,20 +79,28 @@ IniFile IniFile::fromBytes(const QByteArray& raw)
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     if (bom)
         bytes.remove(0, 3);
-    ini.m_encoding = bom ? Encoding::Utf8Bom : IsUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1251;
-
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     QList<QByteArray> raws = bytes.split('\n');
     // A final line break does not start another line.
     if (!raws.isEmpty() && raws.last().isEmpty())
         raws.removeLast();
+
+    // Valid UTF-8 in a line of Windows-1251 text is rare but happens
+    // (Ukrainian "Ні" is CD B3), so the file's lines vote.
+    int valid = 0;
+    int invalid = 0;
+    for (const QByteArray& b : raws) {
+        if (!IsAscii(b))
+            ++(IsUtf8(b) ? valid : invalid);
+    }
+    ini.m_encoding = bom ? Encoding::Utf8Bom : valid >= invalid ? Encoding::Utf8 : Encoding::Cp1251;
+
     ini.m_lines.reserve(raws.size());
     for (QByteArray& b : raws) {
         Line line;
-        // Only a Windows-1251 file can hold lines of both kinds; each is read
-        // in the encoding its bytes are valid in.
-        line.text = ini.m_encoding != Encoding::Cp1251 || IsUtf8(b) ? QString::fromUtf8(b) : DecodeCp1251(b);
+        line.utf8 = IsAscii(b) || (ini.m_encoding != Encoding::Cp1251 && IsUtf8(b));
+        line.text = line.utf8 ? QString::fromUtf8(b) : DecodeCp1251(b);
         line.bytes = std::move(b);
         ini.m_lines << std::move(line);
     }
@@ -178,7 +195,7 @@ bool IniFile::hasSection(const QString& section) const
 
 void IniFile::putLine(int index, const QString& text, bool replace)
 {
-    Line line{text, {}, true};
+    Line line{text, {}, true, true};
     if (replace)
         m_lines[index] = std::move(line);
     else
@@ -213,8 +230,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 void IniFile::becomeUtf8()
 {
     m_encoding = Encoding::Utf8;
+    // Lines read as Windows-1251 are written anew in UTF-8 with the same text.
     for (Line& l : m_lines) {
-        if (!l.written && !IsUtf8(l.bytes))
+        if (!l.utf8)
             l.written = true;
     }
 }

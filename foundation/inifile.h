@@ -20,16 +20,17 @@ namespace arvel {
 // the end of the document. Every other line is kept as it was. Lines are written
 // with CR LF.
 //
-// Encodings. A file whose bytes are valid UTF-8 (with or without BOM) is UTF-8.
-// Any other file is Windows-1251, read line by line: a line whose bytes are
-// valid UTF-8 is read as UTF-8 (text pasted in from a UTF-8 editor), every
-// other line as Windows-1251.
-// Saving writes every line the program did not change back byte for byte, and
-// each line it wrote in the document's encoding. A written line that
-// Windows-1251 cannot hold makes the document UTF-8: its Windows-1251 lines are
-// then re-encoded with the same text, its UTF-8 lines keep their bytes, so the
-// file is in one encoding again and every character survives. No character is
-// ever written as '?'.
+// Encodings. A file is UTF-8 when it starts with a UTF-8 BOM, or when at
+// least as many of its non-ASCII lines are valid UTF-8 as are not (a UTF-8
+// file with a few stray bytes, whose invalid lines are read as Windows-1251).
+// Any other file is Windows-1251 and read so throughout: its few lines that
+// are valid UTF-8 are so by chance.
+// Saving writes every line the program did not change back byte for byte and
+// each line it wrote in the file's encoding. A written line that Windows-1251
+// cannot hold makes a Windows-1251 file UTF-8: its other non-ASCII lines are
+// then written anew in UTF-8 with the same text, so the file is in one
+// encoding again and every character survives. No character is ever written
+// as '?'.
 class IniFile
 {
 public:
@@ -74,6 +75,7 @@ private:
         QString text;
         QByteArray bytes;      // as read, without the line break
         bool written = false;  // set by the program: encoded anew on saving
+        bool utf8 = true;      // read as UTF-8 (or ASCII), not as Windows-1251
     };
     struct Span { int header = -1; int end = 0; };  // header line, one past the section's last line
     Span findSection(const QString& section) const;

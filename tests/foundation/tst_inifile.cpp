@@ -37,6 +37,14 @@ private Q_SLOTS:
         QTest::newRow("utf-8 BOM") << QByteArray("\xEF\xBB\xBF[a]\nk=\xD0\x9C\xD0\xB8\xD1\x80\n") << "a" << "k"
                                    << QString::fromUtf8("Мир");
         // Windows-1251: "Удалить маршрут"
+        // "Иван" in UTF-8 beside a stray Windows-1251 byte.
+        QTest::newRow("UTF-8 line beside a stray byte")
+            << QByteArray("[a]\r\n; \xC8\r\nk=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n") << "a" << "k"
+            << QString::fromUtf8("Иван");
+        // Ukrainian "Ні" in Windows-1251 happens to be valid UTF-8; the other lines are not.
+        QTest::newRow("1251 line valid as UTF-8 by chance")
+            << QByteArray("[a]\r\nk=\xCD\xB3\r\nyes=\xD2\xE0\xEA\r\nback=\xCD\xE0\xE7\xE0\xE4\r\n") << "a" << "k"
+            << QString::fromUtf8("Ні");
         QTest::newRow("windows-1251") << QByteArray("[PHRASES]\r\nDeleteRoute=\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xEC\xE0\xF0\xF8\xF0\xF3\xF2\r\n")
                                       << "PHRASES" << "DeleteRoute" << QString::fromUtf8("Удалить маршрут");
     }
@@ -147,12 +155,20 @@ private Q_SLOTS:
             << QByteArray("[SETUP]\r\n" + plnUtf + "FSPath=D:\\\xE9\xA3\x9E\xE8\xA1\x8C FS9\\\r\n")
             << IniFile::Encoding::Utf8;
 
-        // Mostly UTF-8, one stray Windows-1251 byte ("И") in a comment.
+        // UTF-8 with one stray Windows-1251 byte ("И") in a comment: a UTF-8
+        // file; the stray byte stays as it was.
         const QByteArray mixed = "; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=old\r\n";
-        QTest::newRow("stray byte, ASCII value") << mixed << QStringLiteral("/fs9/")
-            << QByteArray("; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=/fs9/\r\n") << IniFile::Encoding::Cp1251;
+        QTest::newRow("stray byte, value 1251 holds") << mixed << QString::fromUtf8("C:\\Игры\\FS9\\")
+            << QByteArray("; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=C:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\FS9\\\r\n")
+            << IniFile::Encoding::Utf8;
         QTest::newRow("stray byte, value outside 1251") << mixed << QString::fromUtf8("/home/jos\u00E9/")
-            << QByteArray("; \xD0\x98\r\n[SETUP]\r\n" + plnUtf + "FSPath=/home/jos\xC3\xA9/\r\n")
+            << QByteArray("; \xC8\r\n[SETUP]\r\n" + plnUtf + "FSPath=/home/jos\xC3\xA9/\r\n")
+            << IniFile::Encoding::Utf8;
+        // Windows-1251 with "Ні", valid UTF-8 by chance: re-encoded by its 1251 text.
+        const QByteArray chance = "; \xCD\xB3\r\n; \xD2\xE0\xEA\r\n[SETUP]\r\n" + plnCp + "FSPath=old\r\n";
+        QTest::newRow("1251 line valid by chance, value outside 1251") << chance << QString::fromUtf8("/home/jos\u00E9/")
+            << QByteArray("; \xD0\x9D\xD1\x96\r\n; \xD0\xA2\xD0\xB0\xD0\xBA\r\n[SETUP]\r\n" + plnUtf
+                          + "FSPath=/home/jos\xC3\xA9/\r\n")
             << IniFile::Encoding::Utf8;
 
         QTest::newRow("same value: line left as typed") << QByteArray("[SETUP]\r\nFSPath = \"C:\\FS9\\\" \n")
