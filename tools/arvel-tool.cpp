@@ -5,6 +5,7 @@
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
+//   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
+    "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 }  // namespace
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
+        {QStringLiteral("beacons-in-range"), BeaconsInRange},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
