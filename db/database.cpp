@@ -23,7 +23,8 @@ bool HasDatabaseHeader(const QString& path)
 }
 
 // A database of another program has none of our tables; it is left exactly as
-// it is (not even switched to the write-ahead journal).
+// it is (not even switched to the write-ahead journal). One of ours that lost
+// a table is still ours: the query that needs the table reports it.
 bool HoldsProgramTables(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
@@ -35,10 +36,10 @@ bool HoldsProgramTables(const QSqlDatabase& db)
     if (q.lastError().isValid())
         return false;
     for (const TableDef& t : Schema()) {
-        if (!names.contains(QLatin1String(t.name), Qt::CaseInsensitive))
-            return false;
+        if (names.contains(QLatin1String(t.name), Qt::CaseInsensitive))
+            return true;
     }
-    return true;
+    return false;
 }
 
 // Settings every connection of the program uses. WAL with NORMAL sync keeps a

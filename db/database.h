@@ -15,7 +15,7 @@ QSqlDatabase Connection();
 
 // Opens the connection on an existing file; false when the file is missing or
 // is not the program's database (empty, another kind of file, or an SQLite
-// file without the program's tables). Never creates the file, and never
+// file with none of the program's tables). Never creates the file, and never
 // changes a file it refuses.
 bool OpenConnection(const QString& file);
 void CloseConnection();

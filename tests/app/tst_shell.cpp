@@ -268,7 +268,7 @@ private Q_SLOTS:
     void unreadableRoutesLeaveAnEmptyList()
     {
         m_folder->openDatabase();
-        db::Exec(db::Connection(), QStringLiteral("ALTER TABLE Routes DROP COLUMN Vilka"));
+        db::Exec(db::Connection(), QStringLiteral("DROP TABLE Routes"));
         db::CloseConnection();
         writeSettings(FolderSetting(SimulatorFolder(*m_folder, QStringLiteral("FS9"), 1000)));
         auto* splash = new TF_Start;
