@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, prepare the demo program folder, start Arvel
 #   make test   install what is missing, build, run every test
 #   make build  configure and build only
+#   make fuzz   run every fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 
 BUILD_DIR ?= build
 BIN_DIR   := $(BUILD_DIR)/bin
@@ -11,7 +12,11 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
 	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev
 
-.PHONY: all deps build run test bench demo clean
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+.PHONY: all deps build run test bench demo fuzz clean
 
 all: build
 
@@ -46,6 +51,23 @@ test: build
 
 bench: build
 	@for b in $(BIN_DIR)/bench_*; do echo "== $$b"; $$b; done
+
+# Every fuzz target of fuzz/ for FUZZ_SECONDS each, from its seed corpus
+# (fuzz/corpus/NAME); what it learns is kept in $(FUZZ_DIR)/corpus/NAME.
+fuzz: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; fi
+	[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARVEL_FUZZ=ON
+	@set -e; for src in fuzz/fuzz_*.cpp; do \
+		t=$$(basename $$src .cpp); name=$${t#fuzz_}; \
+		cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$t; \
+		mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+		echo "== $$t for $(FUZZ_SECONDS) s"; \
+		$(FUZZ_DIR)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

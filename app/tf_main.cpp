@@ -129,7 +129,10 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     RegisterLanguageWindow(QStringLiteral("TF_Main"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
 
-TF_Main::~TF_Main() = default;
+TF_Main::~TF_Main()
+{
+    SilenceChildren(this);
+}
 
 DataGrid* TF_Main::routesGrid() const
 {

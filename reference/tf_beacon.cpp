@@ -84,7 +84,10 @@ TF_Beacon::TF_Beacon(BeaconTable& table, QWidget* parent)
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
 }
 
-TF_Beacon::~TF_Beacon() = default;
+TF_Beacon::~TF_Beacon()
+{
+    SilenceChildren(this);
+}
 
 void TF_Beacon::ApplyLanguage(const QString& languageFile)
 {

@@ -105,7 +105,10 @@ TF_Punkts::TF_Punkts(PointsList& points, TF_PPM& editor, QWidget* parent)
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
 }
 
-TF_Punkts::~TF_Punkts() = default;
+TF_Punkts::~TF_Punkts()
+{
+    SilenceChildren(this);
+}
 
 void TF_Punkts::ApplyLanguage(const QString& languageFile)
 {

@@ -116,7 +116,10 @@ TF_RSBN::TF_RSBN(BeaconTable& table, TF_Beacon& editor, QWidget* parent)
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
 }
 
-TF_RSBN::~TF_RSBN() = default;
+TF_RSBN::~TF_RSBN()
+{
+    SilenceChildren(this);
+}
 
 void TF_RSBN::ApplyLanguage(const QString& languageFile)
 {

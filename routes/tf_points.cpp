@@ -142,7 +142,10 @@ TF_Points::TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent)
     updateButtons();
 }
 
-TF_Points::~TF_Points() = default;
+TF_Points::~TF_Points()
+{
+    SilenceChildren(this);
+}
 
 ProgressMeter& TF_Points::meter()
 {

@@ -84,7 +84,10 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ApplyLanguage(CurrentSettings().Language);
 }
 
-TF_PPMSel::~TF_PPMSel() = default;
+TF_PPMSel::~TF_PPMSel()
+{
+    SilenceChildren(this);
+}
 
 void TF_PPMSel::ApplyLanguage(const QString& languageFile)
 {

@@ -75,7 +75,10 @@ TF_RSBNSel::TF_RSBNSel(QWidget* parent)
     ApplyLanguage(CurrentSettings().Language);
 }
 
-TF_RSBNSel::~TF_RSBNSel() = default;
+TF_RSBNSel::~TF_RSBNSel()
+{
+    SilenceChildren(this);
+}
 
 void TF_RSBNSel::ApplyLanguage(const QString& languageFile)
 {
