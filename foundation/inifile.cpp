@@ -70,6 +70,22 @@ bool IsUtf8(const QByteArray& bytes)
     return !utf8.hasError();
 }
 
+// Valid UTF-8 in a line of Windows-1251 text is rare but happens (Ukrainian
+// "Ні" is CD B3), so the lines vote: a file is UTF-8 when at least as many of
+// its non-ASCII lines are valid UTF-8 as are not.
+IniFile::Encoding Detect(const QList<QByteArray>& lines, bool bom)
+{
+    if (bom)
+        return IniFile::Encoding::Utf8Bom;
+    int valid = 0;
+    int invalid = 0;
+    for (const QByteArray& b : lines) {
+        if (!IsAscii(b))
+            ++(IsUtf8(b) ? valid : invalid);
+    }
+    return valid >= invalid ? IniFile::Encoding::Utf8 : IniFile::Encoding::Cp1251;
+}
+
 }  // namespace
 
 IniFile IniFile::fromBytes(const QByteArray& raw)
@@ -86,15 +102,7 @@ IniFile IniFile::fromBytes(const QByteArray& raw)
     if (!raws.isEmpty() && raws.last().isEmpty())
         raws.removeLast();
 
-    // Valid UTF-8 in a line of Windows-1251 text is rare but happens
-    // (Ukrainian "Ні" is CD B3), so the file's lines vote.
-    int valid = 0;
-    int invalid = 0;
-    for (const QByteArray& b : raws) {
-        if (!IsAscii(b))
-            ++(IsUtf8(b) ? valid : invalid);
-    }
-    ini.m_encoding = bom ? Encoding::Utf8Bom : valid >= invalid ? Encoding::Utf8 : Encoding::Cp1251;
+    ini.m_encoding = Detect(raws, bom);
 
     ini.m_lines.reserve(raws.size());
     for (QByteArray& b : raws) {
@@ -201,7 +209,17 @@ void IniFile::putLine(int index, const QString& text, bool replace)
     else
         m_lines.insert(index, std::move(line));
     m_modified = true;
-    if (m_encoding == Encoding::Cp1251 && !EncodeCp1251(text))
+    if (m_encoding == Encoding::Cp1251 && !EncodeCp1251(text)) {
+        becomeUtf8();
+        return;
+    }
+    // A written or replaced line can tip the vote of the saved file, which
+    // would then read its other lines in the other encoding.
+    QList<QByteArray> saved;
+    saved.reserve(m_lines.size());
+    for (const Line& l : m_lines)
+        saved << savedBytes(l);
+    if (Detect(saved, m_encoding == Encoding::Utf8Bom) != m_encoding)
         becomeUtf8();
 }
 
@@ -229,7 +247,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 void IniFile::becomeUtf8()
 {
-    m_encoding = Encoding::Utf8;
+    if (m_encoding != Encoding::Utf8Bom)
+        m_encoding = Encoding::Utf8;
     // Lines read as Windows-1251 are written anew in UTF-8 with the same text.
     for (Line& l : m_lines) {
         if (!l.utf8)
@@ -242,16 +261,18 @@ QByteArray IniFile::toBytes() const
     QByteArray out;
     if (m_encoding == Encoding::Utf8Bom)
         out = "\xEF\xBB\xBF";
-    for (const Line& l : m_lines) {
-        if (!l.written)
-            out += l.bytes;
-        else if (m_encoding == Encoding::Cp1251)
-            out += EncodeCp1251(l.text).value();  // writeString made the document UTF-8 otherwise
-        else
-            out += l.text.toUtf8();
-        out += "\r\n";
-    }
+    for (const Line& l : m_lines)
+        out += savedBytes(l) + "\r\n";
     return out;
+}
+
+QByteArray IniFile::savedBytes(const Line& line) const
+{
+    if (!line.written)
+        return line.bytes;
+    if (m_encoding == Encoding::Cp1251)
+        return EncodeCp1251(line.text).value();  // putLine made the document UTF-8 otherwise
+    return line.text.toUtf8();
 }
 
 bool IniFile::save(const QString& path) const

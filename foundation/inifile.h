@@ -27,10 +27,10 @@ namespace arvel {
 // are valid UTF-8 are so by chance.
 // Saving writes every line the program did not change back byte for byte and
 // each line it wrote in the file's encoding. A written line that Windows-1251
-// cannot hold makes a Windows-1251 file UTF-8: its other non-ASCII lines are
-// then written anew in UTF-8 with the same text, so the file is in one
-// encoding again and every character survives. No character is ever written
-// as '?'.
+// cannot hold makes a Windows-1251 file UTF-8, and so does a write that would
+// tip the vote of the saved file: its lines read as Windows-1251 are then
+// written anew in UTF-8 with the same text, so the file is in one encoding
+// again and every character survives. No character is ever written as '?'.
 class IniFile
 {
 public:
@@ -82,6 +82,7 @@ private:
     int findKey(const Span& span, const QString& key) const;
     void putLine(int index, const QString& text, bool replace);
     void becomeUtf8();
+    QByteArray savedBytes(const Line& line) const;
 
     QList<Line> m_lines;
     Encoding m_encoding = Encoding::Utf8;

@@ -170,6 +170,11 @@ private Q_SLOTS:
             << QByteArray("; \xD0\x9D\xD1\x96\r\n; \xD0\xA2\xD0\xB0\xD0\xBA\r\n[SETUP]\r\n" + plnUtf
                           + "FSPath=/home/jos\xC3\xA9/\r\n")
             << IniFile::Encoding::Utf8;
+        // The same, where writing plain ASCII over the second 1251 line would
+        // tie the vote and have "Ні" read back as UTF-8.
+        const QByteArray tipping = "; \xCD\xB3\r\n[SETUP]\r\nFSPath=C:\\\xC8\xE3\xF0\xFB\\\r\n" + plnCp;
+        QTest::newRow("write that would tip the vote") << tipping << QStringLiteral("/fs9/")
+            << QByteArray("; \xD0\x9D\xD1\x96\r\n[SETUP]\r\nFSPath=/fs9/\r\n" + plnUtf) << IniFile::Encoding::Utf8;
 
         QTest::newRow("same value: line left as typed") << QByteArray("[SETUP]\r\nFSPath = \"C:\\FS9\\\" \n")
             << QStringLiteral("C:\\FS9\\") << QByteArray("[SETUP]\r\nFSPath = \"C:\\FS9\\\" \r\n")
