@@ -66,6 +66,13 @@ CoordinateCheck CheckLongitudeText(const QString& editText);
 bool IsStoredLatitudeText(const QString& text);
 bool IsStoredLongitudeText(const QString& text);
 
+// The radians of a text that passes IsStoredLatitudeText / IsStoredLongitudeText,
+// or nullopt: the same value as StoredCoordToRadians gives, read from its
+// fixed digits without the locale's number parser (a route calculation or a
+// search reads thousands of them).
+std::optional<double> StoredLatitudeRadians(const QString& text);
+std::optional<double> StoredLongitudeRadians(const QString& text);
+
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.
 QString NormalizeLatitudeText(const QString& text);
