@@ -196,6 +196,13 @@ bool IsStoredLongitudeText(const QString& text)
     return form.match(t).hasMatch() && CheckLongitudeText(t.mid(1)).valid;
 }
 
+std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude)
+{
+    if (!IsStoredLatitudeText(latitude) || !IsStoredLongitudeText(longitude))
+        return std::nullopt;
+    return Position{StoredCoordToRadians(CommaToDot(latitude)), StoredCoordToRadians(CommaToDot(longitude))};
+}
+
 QString NormalizeLatitudeText(const QString& text)
 {
     return NormalizeCoordinateText(text, 2);

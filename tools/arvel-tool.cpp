@@ -6,6 +6,8 @@
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
+//   arvel-tool [--dir FOLDER] runways AIRPORT_CODE
+//   arvel-tool [--dir FOLDER] mo AIRPORT_CODE [OUT.pdf]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -35,6 +37,10 @@ constexpr const char* kUsage =
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
     "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
+    "  runways AIRPORT_CODE       recompute the beacon correction of every runway of the airport (Punkts.Code)\n"
+    "                             and print RUNWAY IZPU SM ZM (tab-separated, - for none)\n"
+    "  mo AIRPORT_CODE [OUT.pdf]  run the MO calculation, print its rows (ID LAT LON, then RUNWAY MC X Y per\n"
+    "                             runway, tab-separated) and write the MO report to OUT.pdf when given\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 }  // namespace
@@ -58,6 +64,8 @@ int main(int argc, char** argv)
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
+        {QStringLiteral("runways"), Runways},
+        {QStringLiteral("mo"), MO},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

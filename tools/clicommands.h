@@ -10,5 +10,7 @@ int Leg(const QStringList& args);
 int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
+int Runways(const QStringList& args);
+int MO(const QStringList& args);
 
 }  // namespace arvel::cli

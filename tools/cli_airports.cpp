@@ -1,0 +1,135 @@
+// The commands that work on an airport: its runway corrections and its MO
+// calculation. Fields of a line are separated by a tab, as runway designators
+// and MO point identifiers are the user's texts and may hold blanks (a runway
+// whose declination was typed by hand is listed as "09L *").
+
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "nav/mocalc.h"
+#include "nav/runwaycorrection.h"
+#include "tools/clicommands.h"
+#include "tools/clisupport.h"
+
+#include <QStringList>
+
+namespace arvel::cli {
+namespace {
+
+// Collects the error messages of a calculation: the command decides from
+// them whether it failed. Information goes to stderr as usual.
+class CollectedErrors : public StderrMessages
+{
+public:
+    CollectedErrors() : StderrMessages(false) {}
+    void error(QObject*, const QString&, const QString& text) override { errors << text; }
+    QStringList errors;
+};
+
+QString Number(const QVariant& v, int decimals = 1)
+{
+    return v.isNull() ? QStringLiteral("-") : Fixed(v.toDouble(), decimals);
+}
+
+// The airport `text` names (a Punkts.Code of an airport); the database is
+// open when it returns a code. Sets `error` otherwise.
+std::optional<qint64> OpenAirport(const QString& text, QString& error)
+{
+    const std::optional<qint64> code = ReadCode(text);
+    if (!code) {
+        error = QStringLiteral("bad airport code '%1'").arg(text);
+        return std::nullopt;
+    }
+    if (!OpenProgramDatabase(error))
+        return std::nullopt;
+    UseDotNumbers();
+    const QVariant type = db::Scalar(db::Connection(), QStringLiteral("SELECT Type FROM Punkts WHERE Code = %1").arg(*code));
+    if (type.toString() != QLatin1String("Airport")) {
+        error = QStringLiteral("no airport with code %1").arg(*code);
+        db::CloseConnection();
+        return std::nullopt;
+    }
+    return code;
+}
+
+}  // namespace
+
+int Runways(const QStringList& args)
+{
+    if (args.size() != 1)
+        return Fail(QStringLiteral("runways takes AIRPORT_CODE"));
+    QString error;
+    const std::optional<qint64> airport = OpenAirport(args[0], error);
+    if (!airport)
+        return Fail(error);
+
+    int result = 0;
+    try {
+        const QSqlDatabase db = db::Connection();
+        CollectedErrors messages;
+        {
+            ScopedMessages scope(&messages);
+            db::Transaction transaction(db);
+            nav::UpdateAirportRunwayCorrections(nullptr, *airport);
+            // A runway that could not be calculated would keep stale values:
+            // all or nothing.
+            if (messages.errors.isEmpty())
+                transaction.commit();
+        }
+        if (!messages.errors.isEmpty()) {
+            result = Fail(messages.errors.join(u'\n'));
+        } else {
+            db::Query q(db, QStringLiteral("SELECT Runway, IZPU_P, Sm_P, Zm_P FROM Runways WHERE AP = %1 ORDER BY Code")
+                                .arg(*airport));
+            q.exec();
+            while (q.next())
+                Print(QStringList{q.text(QStringLiteral("Runway")), Number(q.value(QStringLiteral("IZPU_P"))),
+                                  Number(q.value(QStringLiteral("Sm_P"))), Number(q.value(QStringLiteral("Zm_P")))}
+                          .join(u'\t'));
+        }
+    } catch (const db::SqlError& e) {
+        result = Fail(QString::fromStdString(e.what()));
+    }
+    db::CloseConnection();
+    return result;
+}
+
+int MO(const QStringList& args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return Fail(QStringLiteral("mo takes AIRPORT_CODE [OUT.pdf]"));
+    QString error;
+    const std::optional<qint64> airport = OpenAirport(args[0], error);
+    if (!airport)
+        return Fail(error);
+
+    int result = 0;
+    try {
+        CollectedErrors messages;
+        nav::MOCalculationResult calculated;
+        {
+            ScopedMessages scope(&messages);
+            calculated = nav::CalculateMOPoints(*airport);
+        }
+        if (calculated.outcome != nav::MOCalculationResult::Outcome::Done) {
+            result = Fail(messages.errors.join(u'\n'));
+        } else {
+            for (const nav::MOResultRow& row : nav::ReadMOResults(db::Connection())) {
+                QStringList fields{row.id, row.lat, row.lon};
+                for (const nav::MOResultRow::Group& g : row.groups) {
+                    if (!g.runway.isEmpty())
+                        fields << g.runway << Number(g.mc) << Number(g.x) << Number(g.y);
+                }
+                Print(fields.join(u'\t'));
+            }
+            if (args.size() == 2)
+                result = Fail(QStringLiteral("the MO report cannot be written yet"));
+        }
+    } catch (const db::SqlError& e) {
+        result = Fail(QString::fromStdString(e.what()));
+    }
+    db::CloseConnection();
+    return result;
+}
+
+}  // namespace arvel::cli
