@@ -45,6 +45,9 @@ TF_GOPunkts::TF_GOPunkts(PointsList& points, MOPointsList& list, TF_GOP& editor,
     setFixedSize(size());
 
     ui->G1->setRowSet(&m_list.rows(), Columns());
+    // The window has a fixed size: the identifier gives way when the
+    // coordinates widen with the font.
+    ui->G1->setElasticColumn(0);
     ui->PFID->bind(&m_list.rows(), QStringLiteral("ID"));
     connect(ui->PFID, &IncrementalSearchEdit::enterPressed, this, [this] { ui->G1->setFocus(); });
 
