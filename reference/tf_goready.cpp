@@ -3,6 +3,7 @@
 #include "ui_tf_goready.h"
 
 #include "app/guards.h"
+#include "app/tf_preview.h"
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/enterkey.h"
@@ -13,10 +14,12 @@
 #include "foundation/settings.h"
 #include "nav/mocalc.h"
 #include "reference/pointsdata.h"
+#include "report/moreport.h"
 #include "routes/uppercaseedit.h"
 
 #include <QShowEvent>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace arvel {
 namespace {
@@ -34,6 +37,27 @@ std::vector<GridColumn> Columns()
 
 const QString kSortFields[] = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("FFT")};
 
+// The report of the rows just calculated, in the print preview.
+void ShowMOReport(QWidget* owner, const QString& id, const QString& name)
+{
+    std::optional<report::PreparedReport> prepared;
+    {
+        WaitCursor wait;
+        report::MOReportPrinting printing =
+            report::PrepareMOReport(db::Connection(), id, name, report::MOReportTemplatePath());
+        if (!printing.report) {
+            wait.restore();
+            ShowError(owner, printing.message + QStringLiteral("\n\r") + printing.reason);
+            return;
+        }
+        prepared = std::move(printing.report);
+    }
+    TF_Preview preview(std::move(*prepared), owner);
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    preview.setSuggestedFileName(QStringLiteral("MO %1").arg(id).replace(unsafe, QStringLiteral("_")).trimmed());
+    preview.exec();
+}
+
 }  // namespace
 
 TF_GOReady::TF_GOReady(PointsList& points, QDialog& airportWindow, QWidget* parent)
@@ -43,6 +67,7 @@ TF_GOReady::TF_GOReady(PointsList& points, QDialog& airportWindow, QWidget* pare
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(size());
 
+    m_report = ShowMOReport;
     ui->CReady->setChecked(true);
     ui->G1->setRowSet(&m_rows, Columns());
     // The window has a fixed size: the name gives way when the others widen.

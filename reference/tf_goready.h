@@ -34,7 +34,9 @@ class TF_GOReady : public QDialog
 
 public:
     // What shows the MO report of the calculation just stored in GOCalc, for
-    // the airport of this ID and name. Unset: no report is shown.
+    // the airport of this ID and name: by default the report from pgo.fr3 in
+    // the print preview ("Error of query opening pgo.fr3" and the reason
+    // when it cannot be prepared; GOCalc stays filled).
     using ReportHandler = std::function<void(QWidget* owner, const QString& id, const QString& name)>;
 
     // `points` is the program's points list and `airportWindow` the airport

@@ -52,7 +52,9 @@ constexpr const char* kUsage =
 int main(int argc, char** argv)
 {
     // Printing lays out text, which takes a GUI application (run without a display).
-    const bool printing = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "print-log") == 0; });
+    const bool printing = std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return qstrcmp(a, "print-log") == 0 || qstrcmp(a, "mo") == 0;
+    });
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =

@@ -6,12 +6,17 @@
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
+#include "foundation/phrasebook.h"
 #include "nav/mocalc.h"
 #include "nav/runwaycorrection.h"
+#include "report/moreport.h"
+#include "report/reportpainter.h"
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
 #include <QStringList>
+
+#include <cstdio>
 
 namespace arvel::cli {
 namespace {
@@ -50,6 +55,27 @@ std::optional<qint64> OpenAirport(const QString& text, QString& error)
         return std::nullopt;
     }
     return code;
+}
+
+// The MO report of the rows just stored, as a PDF file.
+int WriteMOReport(qint64 airport, const QString& out)
+{
+    const QSqlDatabase db = db::Connection();
+    db::Query q(db, QStringLiteral("SELECT ID, Name FROM Punkts WHERE Code = %1").arg(airport));
+    q.exec();
+    q.next();
+    const report::MOReportPrinting printing =
+        report::PrepareMOReport(db, q.text(QStringLiteral("ID")), q.text(QStringLiteral("Name")), report::MOReportTemplatePath());
+    if (!printing.report)
+        return Fail(printing.message + QStringLiteral(": ") + printing.reason);
+    try {
+        report::WritePdf(printing.report->document, out);
+    } catch (const report::ReportError& e) {
+        return Fail(Tr(phrase::ErrorOfSavingToFile) + QStringLiteral(": ") + e.message());
+    }
+    std::fputs(qPrintable(QStringLiteral("written %1 (%2 pages)\n").arg(out).arg(printing.report->document.pages.size())),
+               stderr);
+    return 0;
 }
 
 }  // namespace
@@ -123,7 +149,7 @@ int MO(const QStringList& args)
                 Print(fields.join(u'\t'));
             }
             if (args.size() == 2)
-                result = Fail(QStringLiteral("the MO report cannot be written yet"));
+                result = WriteMOReport(*airport, args[1]);
         }
     } catch (const db::SqlError& e) {
         result = Fail(QString::fromStdString(e.what()));

@@ -4,10 +4,13 @@
 #include "tests/reference/airportfixture.h"
 
 #include "app/widgets/datagrid.h"
+#include "app/tf_preview.h"
 #include "app/widgets/searchedit.h"
+#include "tests/report/reporttesting.h"
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QTimer>
 
 using namespace arvel;
 using test::AirportFixture;
@@ -48,6 +51,19 @@ struct Sample
         f.moPoint(ready, "P1", "N56*00.00", "E037*30.00");
     }
 };
+
+// Runs `action` on the preview once one is the active modal window; gives
+// up after about two seconds.
+void WhenPreviewShown(std::function<void(TF_Preview&)> action, int triesLeft = 400)
+{
+    QTimer::singleShot(5, [action, triesLeft] {
+        auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
+        if (preview && preview->isVisible())
+            action(*preview);
+        else if (triesLeft > 0)
+            WhenPreviewShown(action, triesLeft - 1);
+    });
+}
 
 }  // namespace
 
@@ -133,6 +149,47 @@ private Q_SLOTS:
         // The pop-up menu's Calculate does the same.
         GR(f)->findChild<QAction*>("Properties1")->trigger();
         QCOMPARE(reported.size(), rows ? 2 : 0);
+    }
+
+    // By default the rows just calculated show in the print preview from
+    // pgo.fr3; without the template the user is told and GOCalc stays.
+    void reportInThePreview_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("shipped template") << true;
+        QTest::newRow("no template") << false;
+    }
+    void reportInThePreview()
+    {
+        QFETCH(bool, withTemplate);
+        AirportFixture f;
+        Sample s(f);
+        if (withTemplate)
+            QVERIFY(QFile::copy(ARVEL_RESOURCES_DIR "/pgo.fr3", f.folder.file("pgo.fr3")));
+        f.show(GR(f));
+        QStringList shown;
+        // With ARVEL_SCREENSHOT_DIR set, the preview is saved for a look by eye.
+        const QString dir = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        const QString suffix = dir.isEmpty() ? QString() : f.screenshotLanguage();
+        if (withTemplate) WhenPreviewShown([&](TF_Preview& preview) {
+            for (const report::DocPage& page : preview.document().pages)
+                shown << test::Texts(page);
+            if (!dir.isEmpty())
+                preview.grab().save(dir + "/moreport" + suffix + ".png");
+            preview.close();
+        });
+        f.click(GR(f), "BGOCalc");
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GOCalc"), 1);
+        if (withTemplate) {
+            QVERIFY(f.messages.messages.isEmpty());
+            QVERIFY(shown.contains("AAAA  St John's"));
+            QVERIFY(shown.contains(Tr(report::CalculationForPointsOfMO)));
+            QVERIFY(shown.contains("24 *"));
+        } else {
+            QCOMPARE(f.messages.errors().size(), 1);
+            QVERIFY(f.messages.errors().front().startsWith("Error of query opening pgo.fr3\n\r"));
+            QVERIFY(shown.isEmpty());
+        }
     }
 
     // Properties opens the airport window on the airport through the points
