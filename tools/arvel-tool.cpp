@@ -52,9 +52,11 @@ constexpr const char* kUsage =
 int main(int argc, char** argv)
 {
     // Printing lays out text, which takes a GUI application (run without a display).
-    const bool printing = std::any_of(argv + 1, argv + argc, [](const char* a) {
+    // (mo prints only when given its output file).
+    const auto command = std::find_if(argv + 1, argv + argc, [](const char* a) {
         return qstrcmp(a, "print-log") == 0 || qstrcmp(a, "mo") == 0;
     });
+    const bool printing = command != argv + argc && (qstrcmp(*command, "print-log") == 0 || argv + argc - command > 2);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
