@@ -36,27 +36,6 @@ QString Number(const QVariant& v, int decimals = 1)
     return v.isNull() ? QStringLiteral("-") : Fixed(v.toDouble(), decimals);
 }
 
-// The airport `text` names (a Punkts.Code of an airport); the database is
-// open when it returns a code. Sets `error` otherwise.
-std::optional<qint64> OpenAirport(const QString& text, QString& error)
-{
-    const std::optional<qint64> code = ReadCode(text);
-    if (!code) {
-        error = QStringLiteral("bad airport code '%1'").arg(text);
-        return std::nullopt;
-    }
-    if (!OpenProgramDatabase(error))
-        return std::nullopt;
-    UseDotNumbers();
-    const QVariant type = db::Scalar(db::Connection(), QStringLiteral("SELECT Type FROM Punkts WHERE Code = %1").arg(*code));
-    if (type.toString() != QLatin1String("Airport")) {
-        error = QStringLiteral("no airport with code %1").arg(*code);
-        db::CloseConnection();
-        return std::nullopt;
-    }
-    return code;
-}
-
 // The MO report of the rows just stored, as a PDF file.
 int WriteMOReport(qint64 airport, const QString& out)
 {
@@ -84,78 +63,55 @@ int Runways(const QStringList& args)
 {
     if (args.size() != 1)
         return Fail(QStringLiteral("runways takes AIRPORT_CODE"));
-    QString error;
-    const std::optional<qint64> airport = OpenAirport(args[0], error);
-    if (!airport)
-        return Fail(error);
-
-    int result = 0;
-    try {
+    return RunOnAirport(args[0], [](qint64 airport) {
+        UseDotNumbers();
         const QSqlDatabase db = db::Connection();
         CollectedErrors messages;
         {
             ScopedMessages scope(&messages);
             db::Transaction transaction(db);
-            nav::UpdateAirportRunwayCorrections(nullptr, *airport);
+            nav::UpdateAirportRunwayCorrections(nullptr, airport);
             // A runway that could not be calculated would keep stale values:
             // all or nothing.
             if (messages.errors.isEmpty())
                 transaction.commit();
         }
-        if (!messages.errors.isEmpty()) {
-            result = Fail(messages.errors.join(u'\n'));
-        } else {
-            db::Query q(db, QStringLiteral("SELECT Runway, IZPU_P, Sm_P, Zm_P FROM Runways WHERE AP = %1 ORDER BY Code")
-                                .arg(*airport));
-            q.exec();
-            while (q.next())
-                Print(QStringList{q.text(QStringLiteral("Runway")), Number(q.value(QStringLiteral("IZPU_P"))),
-                                  Number(q.value(QStringLiteral("Sm_P"))), Number(q.value(QStringLiteral("Zm_P")))}
-                          .join(u'\t'));
-        }
-    } catch (const db::SqlError& e) {
-        result = Fail(QString::fromStdString(e.what()));
-    }
-    db::CloseConnection();
-    return result;
+        if (!messages.errors.isEmpty())
+            return Fail(messages.errors.join(u'\n'));
+        db::Query q(db, QStringLiteral("SELECT Runway, IZPU_P, Sm_P, Zm_P FROM Runways WHERE AP = %1 ORDER BY Code").arg(airport));
+        q.exec();
+        while (q.next())
+            Print(QStringList{q.text(QStringLiteral("Runway")), Number(q.value(QStringLiteral("IZPU_P"))),
+                              Number(q.value(QStringLiteral("Sm_P"))), Number(q.value(QStringLiteral("Zm_P")))}
+                      .join(u'\t'));
+        return 0;
+    });
 }
 
 int MO(const QStringList& args)
 {
     if (args.isEmpty() || args.size() > 2)
         return Fail(QStringLiteral("mo takes AIRPORT_CODE [OUT.pdf]"));
-    QString error;
-    const std::optional<qint64> airport = OpenAirport(args[0], error);
-    if (!airport)
-        return Fail(error);
-
-    int result = 0;
-    try {
+    return RunOnAirport(args[0], [&args](qint64 airport) {
+        UseDotNumbers();
         CollectedErrors messages;
         nav::MOCalculationResult calculated;
         {
             ScopedMessages scope(&messages);
-            calculated = nav::CalculateMOPoints(*airport);
+            calculated = nav::CalculateMOPoints(airport);
         }
-        if (calculated.outcome != nav::MOCalculationResult::Outcome::Done) {
-            result = Fail(messages.errors.join(u'\n'));
-        } else {
-            for (const nav::MOResultRow& row : nav::ReadMOResults(db::Connection())) {
-                QStringList fields{row.id, row.lat, row.lon};
-                for (const nav::MOResultRow::Group& g : row.groups) {
-                    if (!g.runway.isEmpty())
-                        fields << g.runway << Number(g.mc) << Number(g.x) << Number(g.y);
-                }
-                Print(fields.join(u'\t'));
+        if (calculated.outcome != nav::MOCalculationResult::Outcome::Done)
+            return Fail(messages.errors.join(u'\n'));
+        for (const nav::MOResultRow& row : nav::ReadMOResults(db::Connection())) {
+            QStringList fields{row.id, row.lat, row.lon};
+            for (const nav::MOResultRow::Group& g : row.groups) {
+                if (!g.runway.isEmpty())
+                    fields << g.runway << Number(g.mc) << Number(g.x) << Number(g.y);
             }
-            if (args.size() == 2)
-                result = WriteMOReport(*airport, args[1]);
+            Print(fields.join(u'\t'));
         }
-    } catch (const db::SqlError& e) {
-        result = Fail(QString::fromStdString(e.what()));
-    }
-    db::CloseConnection();
-    return result;
+        return args.size() == 2 ? WriteMOReport(airport, args[1]) : 0;
+    });
 }
 
 }  // namespace arvel::cli

@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sabotage");
         QTest::addColumn<QString>("error");
         QTest::newRow("runways: no code") << QStringList{"runways"} << "" << "runways takes AIRPORT_CODE";
-        QTest::newRow("runways: bad code") << QStringList{"runways", "x1"} << "" << "bad airport code 'x1'";
+        QTest::newRow("runways: bad code") << QStringList{"runways", "x1"} << "" << "bad airport code 'x1': expected a whole number";
         QTest::newRow("runways: not an airport") << QStringList{"runways", "NDB"} << "" << "no airport with code";
         QTest::newRow("runways: row locked")
             << QStringList{"runways", "AP"}
