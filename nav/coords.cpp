@@ -234,6 +234,15 @@ bool IsStoredLongitudeText(const QString& text)
     return StoredLongitudeRadians(text).has_value();
 }
 
+std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude)
+{
+    const std::optional<double> phi = StoredLatitudeRadians(latitude);
+    const std::optional<double> lambda = StoredLongitudeRadians(longitude);
+    if (!phi || !lambda)
+        return std::nullopt;
+    return Position{*phi, *lambda};
+}
+
 QString NormalizeLatitudeText(const QString& text)
 {
     return NormalizeCoordinateText(text, 2);

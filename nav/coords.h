@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/sphere.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -72,6 +74,11 @@ bool IsStoredLongitudeText(const QString& text);
 // search reads thousands of them).
 std::optional<double> StoredLatitudeRadians(const QString& text);
 std::optional<double> StoredLongitudeRadians(const QString& text);
+
+// The position of two stored texts read as strictly as the route calculation
+// reads them (IsStoredLatitudeText / IsStoredLongitudeText, a comma taken for
+// the point); nullopt for any other text.
+std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude);
 
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.

@@ -130,11 +130,10 @@ QString Described(const QString& kind, const QString& id, const QString& lat, co
 // Stored texts may carry a comma in place of the point.
 Position ReadPosition(const QString& what, const QString& lat, const QString& lon)
 {
-    const std::optional<double> phi = StoredLatitudeRadians(lat);
-    const std::optional<double> lambda = StoredLongitudeRadians(lon);
-    if (!phi || !lambda)
+    const std::optional<Position> p = ReadStoredPosition(lat, lon);
+    if (!p)
         throw UnreadableValue(what + QStringLiteral("the coordinates cannot be read"));
-    return {*phi, *lambda};
+    return *p;
 }
 
 double ReadAngle(const QString& what, const QString& name, const QVariant& value)

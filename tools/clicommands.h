@@ -11,5 +11,7 @@ int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
 int PrintLog(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
+int Runways(const QStringList& args);
+int MO(const QStringList& args);
 
 }  // namespace arvel::cli
