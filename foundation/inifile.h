@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace arvel {
 
@@ -39,6 +42,10 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
+    // Every entry of the first section of that name, in file order, as
+    // (key as spelt, value read as readString reads it); empty when the
+    // section is missing.
+    QList<std::pair<QString, QString>> entries(const QString& section) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
 

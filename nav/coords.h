@@ -73,7 +73,11 @@ QString DropLongitudeLeadingZero(const QString& text);    // E061* 55.00 -> E61*
 QString SignedAltitudeText(qint64 value);                 // 1500 -> +001500.00
 QString SignedElevationText(double value);                // 152.36 -> +000152.40
 QString TwoDecimalsText(double value);                    // 152.4 -> 152.40
-double RoundToTenths(double value);                       // trunc + halves-to-even tenths
+double RoundToTenths(double value);                       // trunc + halves-to-even tenths; never -0.0
+// The same rounding as a whole number of tenths (RoundToTenths(32.3) is 323),
+// so that values written x10 or x1000 come from integers, not from a product
+// of doubles (32.3 * 1000 is 32299.999...). |value| must stay below 9e17.
+qint64 TenthsOf(double value);
 QString FirstCommaField(const QString& text);
 QString DropCommaFields(const QString& text, int n);
 QString ReplaceAllChars(const QString& text, QChar ch, const QString& replacement);

@@ -2,6 +2,7 @@
 
 #include "db/rowset.h"
 #include "foundation/phrasebook.h"
+#include "routes/exchangecommands.h"
 
 #include <QDialog>
 
@@ -21,6 +22,7 @@ class PointsList;
 class ProgressMeter;
 class TF_PPM;
 class TF_PPMSel;
+class TF_PSH;
 
 // The route editor: one route (the current row of the main window's routes
 // list when the window is shown) with its header, its ordered route points
@@ -60,6 +62,12 @@ public:
     // window then reloads nothing). setPointEditor installs the real one.
     using PointPropertiesHandler = std::function<bool(qint64 punktCode)>;
     void setPointPropertiesHandler(PointPropertiesHandler handler) { m_pointProperties = std::move(handler); }
+
+    // The navigation-computer export dialog that Export to NA opens; it
+    // outlives the window. Unset: the button only refuses uncalculated routes.
+    void setExportDialog(TF_PSH& dialog) { m_exportDialog = &dialog; }
+    // Where Export to *.pln asks for its file (tests answer it); unset: a save dialog.
+    void setFlightPlanSaveChooser(FlightPlanSaveChooser choose) { m_saveChooser = std::move(choose); }
 
     // The route shown (0 when the routes list had no current row).
     qint64 routeCode() const { return m_route; }
@@ -119,6 +127,8 @@ private:
     db::RowSet m_points;
     QMenu* m_menu = nullptr;
     PointPropertiesHandler m_pointProperties;
+    TF_PSH* m_exportDialog = nullptr;
+    FlightPlanSaveChooser m_saveChooser;
     qint64 m_route = 0;
     // The flight level as loaded, so that an untouched Null stays Null.
     std::optional<qint64> m_loadedFL;

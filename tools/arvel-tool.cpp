@@ -5,6 +5,10 @@
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
+//   arvel-tool [--dir FOLDER] import-pln FILE
+//   arvel-tool [--dir FOLDER] export-pln CODE FILE
+//   arvel-tool [--dir FOLDER] export-q40 CODE
+//   arvel-tool [--dir FOLDER] export-na CODE Varnek|Oskelo|Trumava [CELL]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -33,6 +37,11 @@ constexpr const char* kUsage =
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
+    "  import-pln FILE            import a flight plan as a new route and print its code\n"
+    "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced)\n"
+    "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
+    "  export-na CODE AIRCRAFT [CELL]  write route CODE for Varnek or Oskelo (cell 1-20, default 1)\n"
+    "                             or Trumava into its data folder below FSPath\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 }  // namespace
@@ -55,6 +64,10 @@ int main(int argc, char** argv)
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
+        {QStringLiteral("import-pln"), ImportPln},
+        {QStringLiteral("export-pln"), ExportPln},
+        {QStringLiteral("export-q40"), ExportQ40},
+        {QStringLiteral("export-na"), ExportNa},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
