@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, prepare the demo program folder, start Arvel
 #   make test   install what is missing, build, run every test
 #   make build  configure and build only
+#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
 
 BUILD_DIR ?= build
 BIN_DIR   := $(BUILD_DIR)/bin
@@ -11,7 +12,7 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
 	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev
 
-.PHONY: all deps build run test bench demo clean
+.PHONY: all deps build run test bench demo fuzz clean
 
 all: build
 
@@ -54,5 +55,20 @@ test: build
 bench: build
 	@for b in $(BIN_DIR)/bench_*; do echo "== $$b"; $$b; done
 
+# Each fuzz_<name> runs on its corpus in $(FUZZ_DIR)/corpus/<name>, seeded
+# from fuzz/corpus/<name>; findings are written to $(FUZZ_DIR)/.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DARVEL_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@for f in $(FUZZ_DIR)/bin/fuzz_*; do \
+		n=$${f##*/fuzz_}; mkdir -p $(FUZZ_DIR)/corpus/$$n; \
+		echo "== $$f for $(FUZZ_SECONDS) s"; \
+		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$n fuzz/corpus/$$n || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
