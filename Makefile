@@ -32,17 +32,10 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-DEMO_DATA ?= ../shared/data
-
-# The demo folder needs the public data beside the checkout; without it the
-# program still gets an empty database, so it starts.
+# The demo folder is built from the public data the build copies into the
+# program folder (data/ of the checkout).
 demo: build
-	@if [ -d "$(DEMO_DATA)/ourairports" ]; then \
-		$(BIN_DIR)/arvel-demo --dir $(BIN_DIR) --data $(DEMO_DATA); \
-	else \
-		echo "No demo data in $(DEMO_DATA): starting with an empty database"; \
-		[ -f $(BIN_DIR)/arveldb.adb ] || $(BIN_DIR)/arvel-tool --dir $(BIN_DIR) init-db; \
-	fi
+	$(BIN_DIR)/arvel-demo --dir $(BIN_DIR)
 
 run: demo
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

@@ -238,10 +238,9 @@ void RowSet::fetch(const QSqlDatabase& db)
         const QSqlRecord record = q.raw().record();
         for (int c = 0; c < record.count(); ++c)
             m_fields << record.fieldName(c);
-        QSqlQuery& raw = q.raw();
-        while (raw.next()) {
+        while (q.next()) {
             for (int c = 0; c < m_fields.size(); ++c)
-                m_cells.push_back(makeCell(raw.value(c)));
+                m_cells.push_back(makeCell(q.value(c)));
             ++m_fetched;
         }
     }

@@ -4,8 +4,6 @@
 #include "foundation/inifile.h"
 #include "nav/coords.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <limits>
 #include <map>
@@ -55,15 +53,12 @@ QString StoredCoordinate(const QString& field, bool latitude)
     return valid ? stored : QString();
 }
 
+// "+000630.00", "-000020.00": read as strictly as a typed number.
 std::optional<double> Elevation(const QString& field)
 {
     QString t = field.trimmed();
     t.remove(u'+');
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return nav::ReadStoredNumber(t);
 }
 
 std::optional<FlightPlanWaypoint> ReadWaypoint(const QString& value)

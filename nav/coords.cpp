@@ -152,16 +152,46 @@ CoordinateCheck CheckLongitudeText(const QString& editText)
     return CheckCoordinateText(editText, 3, 180);
 }
 
+std::optional<double> ReadStoredNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+        QString t = value.toString();
+        if (!form.match(t).hasMatch())
+            return std::nullopt;
+        t.replace(u',', u'.');
+        bool ok = false;
+        const double d = t.toDouble(&ok);  // QString::toDouble is the C locale's
+        return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool IsStoredLatitudeText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[NS]\\d{2}\\*\\d{2}\\.\\d{2}$"));
+    static const QRegularExpression form(QStringLiteral("^[NS][0-9]{2}\\*[0-9]{2}\\.[0-9]{2}$"));
     const QString t = CommaToDot(text);
     return form.match(t).hasMatch() && CheckLatitudeText(t.mid(1)).valid;
 }
 
 bool IsStoredLongitudeText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[EW]\\d{3}\\*\\d{2}\\.\\d{2}$"));
+    static const QRegularExpression form(QStringLiteral("^[EW][0-9]{3}\\*[0-9]{2}\\.[0-9]{2}$"));
     const QString t = CommaToDot(text);
     return form.match(t).hasMatch() && CheckLongitudeText(t.mid(1)).valid;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 // Coordinates in their stored text form and the small text and number helpers
 // of the external forms (flight plans, route creation, navigation-computer files).
@@ -87,6 +90,13 @@ QString ApostrophesToBackquotes(const QString& text);
 double RoundHalfEven(double x);
 // x rounded to one decimal, halves to even: the rounding of every stored value.
 double RoundTenth(double x);
+
+// A number read from the database or a file as strictly as a typed one would
+// be: a stored REAL or INTEGER must be finite; a text must be an optional
+// sign, ASCII digits and at most one decimal separator "," or "." ("12",
+// "-4.5", "0,25"). No "nan", "inf", exponent, grouping or blanks. Null, or
+// anything else, gives nullopt.
+std::optional<double> ReadStoredNumber(const QVariant& value);
 
 // The locale's shortest number text of a value ("619.9", "-4.1", "5").
 QString ShortNumberText(double value);

@@ -33,8 +33,9 @@ struct RoutePointRow
     QString lat, lon;
     QVariant ms;
     bool hasBeacon = false;
+    QString beaconId;
     QString beaconLat, beaconLon;
-    double beaconAngle = 0;
+    QVariant beaconAngle;
 };
 
 // A value of the route that cannot be used; text() is shown to the user.
@@ -110,7 +111,8 @@ std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
     db::Query q(db, QStringLiteral(
                         "SELECT Points.Code AS PointCode, Points.Number AS Number, Punkts.Code AS PunktCode, "
                         "Punkts.ID AS ID, Punkts.LAT AS LAT, Punkts.LON AS LON, Punkts.MS AS MS, "
-                        "RSBN.Code AS BeaconCode, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, RSBN.Angle AS Angle "
+                        "RSBN.Code AS BeaconCode, RSBN.ID AS BeaconID, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, "
+                        "RSBN.Angle AS Angle "
                         "FROM Routes "
                         "LEFT JOIN Points ON Points.Route = Routes.Code "
                         "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
@@ -131,45 +133,70 @@ std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
         row.ms = q.value(QStringLiteral("MS"));
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
         row.hasBeacon = !q.isNull(QStringLiteral("BeaconCode"));
+        row.beaconId = q.text(QStringLiteral("BeaconID"));
         row.beaconLat = q.text(QStringLiteral("BeaconLAT"));
         row.beaconLon = q.text(QStringLiteral("BeaconLON"));
-        row.beaconAngle = q.optNumber(QStringLiteral("Angle")).value_or(0.0);
+        row.beaconAngle = q.value(QStringLiteral("Angle"));
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-// Stored texts may carry a comma in place of the point.
-Position ReadPosition(const QString& lat, const QString& lon)
+// Stored values are checked as strictly as typed ones: a position outside the
+// stored form's limits, or a declination or angle that is no finite number
+// within a turn, would be computed into legs and stored as calculated.
+constexpr double kMaxStoredAngle = 360.0;
+
+QString Described(const QString& kind, const QString& id, const QString& lat, const QString& lon)
 {
+    return QStringLiteral("%1 %2 (%3 %4): ").arg(kind, id, lat, lon);
+}
+
+// Stored texts may carry a comma in place of the point.
+Position ReadPosition(const QString& what, const QString& lat, const QString& lon)
+{
+    if (!IsStoredLatitudeText(lat) || !IsStoredLongitudeText(lon))
+        throw UnreadableValue(what + QStringLiteral("the coordinates cannot be read"));
     return {StoredCoordToRadians(CommaToDot(lat)), StoredCoordToRadians(CommaToDot(lon))};
+}
+
+double ReadAngle(const QString& what, const QString& name, const QVariant& value)
+{
+    const std::optional<double> v = ReadStoredNumber(value);
+    if (!v || std::fabs(*v) > kMaxStoredAngle)
+        throw UnreadableValue(what + QStringLiteral("the %1 '%2' cannot be read").arg(name, value.toString()));
+    return *v;
+}
+
+void RequirePunkt(const RoutePointRow& row)
+{
+    if (!row.hasPunkt)
+        throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
 }
 
 Position PointPosition(const RoutePointRow& row)
 {
-    if (!row.hasPunkt)
-        throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
-    return ReadPosition(row.lat, row.lon);
+    RequirePunkt(row);
+    return ReadPosition(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), row.lat, row.lon);
 }
 
 double PointDeclination(const RoutePointRow& row)
 {
-    if (!row.hasPunkt)
-        throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
+    RequirePunkt(row);
     if (row.ms.isNull())
         throw UnreadableValue(QStringLiteral("Point %1 (%2 %3) has no magnetic declination").arg(row.id, row.lat, row.lon));
-    bool ok = false;
-    const double ms = row.ms.toDouble(&ok);
-    if (!ok)
-        throw UnreadableValue(QStringLiteral("'%1' is not a valid floating point value").arg(row.ms.toString()));
-    return ms;
+    return ReadAngle(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), QStringLiteral("magnetic declination"),
+                     row.ms);
 }
 
 std::optional<Beacon> PointBeacon(const RoutePointRow& row)
 {
     if (!row.hasBeacon)
         return std::nullopt;
-    return Beacon{ReadPosition(row.beaconLat, row.beaconLon), row.beaconAngle};
+    const QString what = Described(QStringLiteral("Beacon"), row.beaconId, row.beaconLat, row.beaconLon);
+    // A beacon without an angle counts as 0, as the beacon editor writes for RSBN stations.
+    const double angle = row.beaconAngle.isNull() ? 0.0 : ReadAngle(what, QStringLiteral("angle"), row.beaconAngle);
+    return Beacon{ReadPosition(what, row.beaconLat, row.beaconLon), angle};
 }
 
 // The beacon seen from the leg's end point pk1, in the frame of the leg's track
@@ -229,6 +256,11 @@ QVariantList LegUpdateValues(const LegValues& leg, qint64 pointCode)
 QString Bracketed(const Phrase& phrase, const char* name)
 {
     return Tr(phrase) + QStringLiteral(" [") + QLatin1String(name) + u']';
+}
+
+QString VanishedText(const RoutePointRow& row)
+{
+    return QStringLiteral("Route point %1 was deleted during the calculation").arg(row.number);
 }
 
 // Runs one statement in a transaction of its own. False with nothing changed
@@ -325,8 +357,10 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
             const double v = MeridianCorrection(pk, p1, msk, ms1);
             const LegValues leg = ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon);
             try {
-                if (!SaveRow(db, *legUpdate, LegUpdateValues(leg, row.code)))
+                if (!SaveRow(db, *legUpdate, LegUpdateValues(leg, row.code))) {
+                    ShowError(errorOwner, VanishedText(row));
                     return false;
+                }
             } catch (const db::SqlError&) {
                 ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
                 return false;
@@ -348,34 +382,42 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     const double distance = R(total);
     const double roundedFork = R(fork);
     try {
-        if (!SaveRow(db, *lastUpdate, {distance, rows.back().code}))
+        if (!SaveRow(db, *lastUpdate, {distance, rows.back().code})) {
+            ShowError(errorOwner, VanishedText(rows.back()));
             return false;
+        }
     } catch (const db::SqlError&) {
         ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
         return false;
     }
 
+    // The route becomes calculated together with the turn anticipation that
+    // completes it, or not at all: a failure or a kill in between must not
+    // leave a route marked calculated with part of its LUR values missing.
+    // The turn at the end of leg k compares its departure-referred track with
+    // the destination-referred track of leg k + 1.
+    const char* failedTable = "Routes";
     try {
+        db::Transaction transaction(db);
         // Keyed on the route's code; the window showing the route list re-queries it.
         Statement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
-        db::Transaction transaction(db);
-        route.run({distance, roundedFork});
+        if (route.run({distance, roundedFork}) == 0) {
+            ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
+            return false;
+        }
+        failedTable = "Points";
+        Statement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
+        for (qsizetype k = 0; k + 1 < n; ++k) {
+            const QVariant value = k + 2 < n ? QVariant(double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])))
+                                             : NullNumber();
+            if (lur.run({value, rows[size_t(k)].code}) == 0) {
+                ShowError(errorOwner, VanishedText(rows[size_t(k)]));
+                return false;
+            }
+        }
         transaction.commit();
     } catch (const db::SqlError&) {
-        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
-        return false;
-    }
-
-    // The turn at the end of leg k compares its departure-referred track with
-    // the destination-referred track of leg k + 1. Plain updates: the route is
-    // already calculated, these values only complete it.
-    try {
-        Statement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
-        for (qsizetype k = 0; k + 2 < n; ++k)
-            lur.run({double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])), rows[size_t(k)].code});
-        lur.run({NullNumber(), rows[size_t(n - 2)].code});
-    } catch (const db::SqlError&) {
-        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, failedTable));
         return false;
     }
 

@@ -39,9 +39,8 @@ struct RouteCalculationContext
 // Each leg's row is committed in a transaction of its own and the calculation
 // stops at the first failure, so a failure keeps the legs committed before it,
 // leaves the later rows as they were and does not touch Routes.FCalc. FCalc
-// becomes TRUE together with Routes.S and Routes.Vilka, after every leg and the
-// last point's row were saved; the turn anticipation (LUR) values follow as
-// plain updates.
+// becomes TRUE together with Routes.S, Routes.Vilka and the turn anticipation
+// (LUR) values, after every leg and the last point's row were saved.
 //
 // The route values are written by an UPDATE keyed on Routes.Code: a window
 // showing the route list re-queries it afterwards.
@@ -50,12 +49,17 @@ struct RouteCalculationContext
 //   - the reading query fails: "Error of query opening [QPoints]";
 //   - fewer than two route points (also no points, or no such route):
 //     "Route must contain not less two points!", nothing written;
-//   - a point or beacon coordinate text that cannot be read as a number, a
+//   - a stored value read as strictly as a typed one fails: a point or beacon
+//     position outside the stored form or its limits, a declination or beacon
+//     angle that is not a finite number within +-360 (ReadStoredNumber), a
 //     point without a declination (Punkts.MS Null) or a route point whose
-//     Punkts row is missing: the conversion's error text;
+//     Punkts row is missing: a text naming the point or beacon;
 //   - a leg's UPDATE cannot be prepared: "Error of table opening [Points]";
-//   - a row cannot be saved: "Error of saving record [Points]" / "[Routes]".
-// A leg row that has disappeared meanwhile stops the calculation silently.
+//   - a row cannot be saved: "Error of saving record [Points]" / "[Routes]";
+//   - a route point deleted while the calculation runs: a text naming it.
+// The route row (S, Vilka, FCalc) and the LUR values are written together in
+// one transaction after the legs, so a route is never left marked calculated
+// with its turn anticipation half written.
 //
 // A Points.RSBN that is Null, 0 or names a deleted beacon means no beacon: the
 // leg's Sm, Zm, UKm, Am and Dm become Null. A beacon's Null Angle counts as 0.

@@ -5,6 +5,29 @@
 #include <cmath>
 
 namespace arvel::nav {
+namespace {
+
+constexpr double kPi = 180.0 * kDegToRad;
+
+// Whether `to` lies east of `from`: the longitude difference taken the short
+// way round is positive. Signed longitudes alone would put W179 west of E179,
+// reversing every course across the 180th meridian. Exactly half the globe
+// apart there is no short way, and the signed comparison decides as it does
+// for every other leg; the tolerance absorbs the rounding of two longitudes
+// converted separately from their texts.
+bool LiesEastOf(double to, double from)
+{
+    const double d = to - from;
+    if (std::fabs(std::fabs(d) - kPi) <= 1e-12)
+        return to > from;
+    if (d > kPi)
+        return false;
+    if (d < -kPi)
+        return true;
+    return d > 0.0;
+}
+
+}  // namespace
 
 double GreatCircleDistance(Position a, Position b)
 {
@@ -35,7 +58,7 @@ double TrueCourse(Position x, Position y)
     while (l > 360.0)
         l -= 360.0;
     // The formula knows the course only up to its reverse; the longitudes decide the half.
-    if (x.lon >= y.lon)
+    if (!LiesEastOf(y.lon, x.lon))
         return l >= 180.0 ? l : l + 180.0;
     return l > 180.0 ? l - 180.0 : l;
 }
@@ -47,7 +70,7 @@ double MeridianConvergence(Position p, Position q)
     const double e1 = TrueCourse(q, p);
     const double e2 = TrueCourse(p, q);
     const double x = std::fabs(std::fabs(e1 - e2) - 180.0);
-    return q.lon >= p.lon ? -x : x;
+    return LiesEastOf(p.lon, q.lon) ? x : -x;
 }
 
 double MeridianCorrection(Position p, Position q, double msP, double msQ)

@@ -25,13 +25,16 @@ inline constexpr double kKmPerDegree = 60.0 * 1.852;
 double GreatCircleDistance(Position a, Position b);
 
 // Initial true course from x to y, degrees. Coincident points give 0. The half
-// of the compass is chosen by comparing the signed longitudes, without
-// wrapping at 180 degrees: y with a smaller longitude is taken as west of x.
+// of the compass is chosen by whether y lies east of x: the longitude
+// difference taken the short way round (across the 180th meridian where that
+// is shorter) is positive. Exactly 180 degrees apart, or on one meridian, the
+// signed longitudes decide: y with a smaller or equal longitude counts as west.
 double TrueCourse(Position x, Position y);
 
 // Signed convergence of the meridians of p and q, degrees: the amount by which
 // the great circle's course at one end differs from its reverse at the other,
-// negative when q's longitude >= p's. Identical points give 0.
+// positive when p lies east of q (in the sense of TrueCourse), negative
+// otherwise, including on one meridian. Identical points give 0.
 double MeridianConvergence(Position p, Position q);
 
 // MeridianConvergence(p, q) - (msP - msQ).

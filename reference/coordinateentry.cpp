@@ -128,6 +128,37 @@ bool CoordinateEntry::longitudeIsZero() const
     return PositionalText(m_plon) == QLatin1String("000*00.00");
 }
 
+// "*" ends the degrees and "." (or ",") the minutes: the digits typed so far
+// are moved to the right of their field, so "5*30" reads 05*30 and not 5_*30
+// (whose blank would count as a zero: 50*30). The cursor goes on to the next
+// field. Any other key, or one typed outside the field it ends, is left to the mask.
+bool CoordinateEntry::alignTypedField(QLineEdit* edit, const QString& typed)
+{
+    const int degrees = edit == m_plat ? 2 : 3;
+    const int cursor = edit->cursorPosition();
+    int start = 0;
+    int width = 0;
+    if (typed == QLatin1String("*") && cursor <= degrees) {
+        width = degrees;
+    } else if ((typed == QLatin1String(".") || typed == QLatin1String(",")) && cursor > degrees && cursor <= degrees + 3) {
+        start = degrees + 1;
+        width = 2;
+    } else {
+        return false;
+    }
+    QString text = PositionalText(edit);
+    QString digits;
+    for (int i = start; i < start + width; ++i) {
+        if (text[i].isDigit())
+            digits += text[i];
+    }
+    if (!digits.isEmpty())
+        text.replace(start, width, digits.rightJustified(width, u'0'));
+    edit->setText(text);
+    edit->setCursorPosition(start + width + 1);
+    return true;
+}
+
 bool CoordinateEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -147,22 +178,21 @@ bool CoordinateEntry::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (IsEnterKey(key) && ListIsClosed(box)) {
-            (lat ? m_plat : m_plon)->setFocus();
+            FocusByEnter(lat ? m_plat : m_plon);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+    if ((watched == m_plat || watched == m_plon) && alignTypedField(static_cast<QLineEdit*>(watched), text))
+        return true;
     if (watched == m_plat && IsEnterKey(key)) {
         if (checkLatitude())
-            m_pew->setFocus();
+            FocusByEnter(m_pew);
         return true;
     }
     if (watched == m_plon && IsEnterKey(key)) {
         if (checkLongitude()) {
-            if (m_next)
-                m_next->setFocus();
-            else
-                m_plon->nextInFocusChain()->setFocus();
+            FocusByEnter(m_next ? m_next : m_plon->nextInFocusChain());
         }
         return true;
     }

@@ -17,6 +17,8 @@ namespace arvel {
 //   PLAT: Enter checks the latitude and, when valid, goes to PEW;
 //   PEW: "E"/"6", "W"/"4", Enter (list closed) goes to PLON;
 //   PLON: Enter checks the longitude and, when valid, goes to the next control.
+// In PLAT/PLON, "*" closes the degrees and "." the minutes: the digits typed so
+// far are right-aligned in their field ("5*" -> "05*", "12*" -> "012*").
 class CoordinateEntry : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool alignTypedField(QLineEdit* edit, const QString& typed);
+
     QComboBox* m_pns;
     QLineEdit* m_plat;
     QComboBox* m_pew;

@@ -300,7 +300,7 @@ bool TF_PPM::eventFilter(QObject* watched, QEvent* event)
         next = ui->PID;
     if (!next)
         return QDialog::eventFilter(watched, event);
-    next->setFocus();
+    FocusByEnter(next);
     return true;
 }
 

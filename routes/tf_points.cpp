@@ -267,7 +267,7 @@ void TF_Points::FormClose()
 bool TF_Points::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsEnterKeyPress(event) && (watched == ui->PName || watched == ui->PAP_V || watched == ui->PAP_P)) {
-        ui->PFL->setFocus();
+        FocusByEnter(ui->PFL);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -4,7 +4,7 @@
 //   arvel-demo [--dir FOLDER] [--data DATA] [--year YEAR]
 //
 // FOLDER: the program folder (default: the current folder). DATA: the folder
-// holding ourairports/ and wmm/ (default: ../shared/data). YEAR: decimal year of
+// holding ourairports/ and wmm/ (default: data/ beside this program). YEAR: decimal year of
 // the declinations (default 2026.0). Files that exist are kept. Exit 0 on
 // success, 1 with a message on stderr on failure.
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     DemoOptions options;
     options.programFolder = QDir::currentPath();
-    options.dataFolder = QStringLiteral("../shared/data");
+    options.dataFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
 
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {

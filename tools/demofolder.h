@@ -28,8 +28,8 @@ inline const QString kDemoMagDecPath = QStringLiteral("Scenery/BASE/Scenery/magd
 inline const QString kDemoQ40Path = QStringLiteral("Gauges/q40_cfg/Q40_PPM.CFG");
 // Below the data folder.
 inline const QString kAirportsFile = QStringLiteral("ourairports/airports.csv.gz");
-inline const QString kNavaidsFile = QStringLiteral("ourairports/navaids.csv");
-inline const QString kRunwaysFile = QStringLiteral("ourairports/runways.csv");
+inline const QString kNavaidsFile = QStringLiteral("ourairports/navaids.csv.gz");
+inline const QString kRunwaysFile = QStringLiteral("ourairports/runways.csv.gz");
 inline const QString kWmmFile = QStringLiteral("wmm/WMM2025.COF");
 // The declinations are those of the start of this year, so that the folder
 // comes out the same whenever it is made.

@@ -18,6 +18,9 @@ private Q_SLOTS:
                                    << "distance_km 1424.2576\ncourse 82.3074\nback_course 277.6926\nconvergence 15.3853\n";
         QTest::newRow("Moscow to St Petersburg") << QStringList{"N55*58.40", "E037*24.90", "N59*48.00", "E030*16.00"}
                                                  << "distance_km 598.6458\ncourse 318.1877\nback_course 132.1275\nconvergence -6.0602\n";
+        // Chukotka - Alaska: eastward across the 180th meridian, not its reciprocal.
+        QTest::newRow("across the antimeridian") << QStringList{"N60*00.00", "E179*00.00", "N60*00.00", "W179*00.00"}
+                                                 << "distance_km 111.1158\ncourse 89.1340\nback_course 270.8660\nconvergence 1.7321\n";
     }
     void leg()
     {
@@ -79,6 +82,13 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString("0.0\n"));
         r = RunTool({"--dir", dir.path(), "magdec", "N57*20.00", "61*55.00"});
         QCOMPARE(r.exitCode, 1);
+        // A table cut short gives no declination at all, not 0.0.
+        QFile table(fs + "Scenery/BASE/Scenery/magdec.bgl");
+        QVERIFY(table.resize(30000));
+        r = RunTool({"--dir", dir.path(), "magdec", "N57*20.00", "E061*55.00"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.startsWith("error: "));
+        QVERIFY(r.out.isEmpty());
     }
 };
 

@@ -72,6 +72,65 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString("error: Route must contain not less two points!\n"));
     }
 
+    // Regression: a read that failed part-way through the route's points was
+    // taken for the last row, and the shortened route was stored as calculated.
+    void damagedPageStopsTheCalculation()
+    {
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        QSqlDatabase db = db::Connection();
+        QList<qint64> punkts;
+        for (int k = 0; k < 600; ++k)
+            punkts << InsertPunkt(db, QStringLiteral("N55*%1.00").arg(k % 60, 2, 10, QChar(u'0')), "E037*24.90", 10.0);
+        const qint64 route = InsertRoute(db, punkts);
+        const int pageSize = db::Scalar(db, "PRAGMA page_size").toInt();
+        db::Query pages(db, "SELECT pageno FROM dbstat WHERE name = 'Points' AND pagetype = 'leaf' ORDER BY pageno");
+        pages.exec();
+        QList<qint64> leaves;
+        while (pages.next())
+            leaves << pages.integer("pageno");
+        QVERIFY(leaves.size() > 4);
+        db = QSqlDatabase();
+        db::CloseConnection();
+
+        QFile file(folder.file(db::kDatabaseFileName));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((leaves[leaves.size() / 2] - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\xff'));
+        file.close();
+
+        const ToolRun r = RunTool({"--dir", folder.path(), "calc", QString::number(route)});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith("error: Error of query opening [QPoints]"), qPrintable(r.err));
+        QVERIFY(db::OpenConnection(folder.file(db::kDatabaseFileName)));
+        QCOMPARE(db::Scalar(db::Connection(), QStringLiteral("SELECT FCalc FROM Routes WHERE Code = %1").arg(route)).toInt(), 0);
+        db::CloseConnection();
+    }
+
+    // The completion message comes in the program folder's language.
+    void calcSpeaksTheLanguageOfTheFolder()
+    {
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        QSqlDatabase db = db::Connection();
+        const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
+                                              InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
+        db = QSqlDatabase();
+        db::CloseConnection();
+        QFile ini(folder.file("arvel.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SETUP]\r\nLanguage=test.lng\r\n");
+        ini.close();
+        QFile lng(folder.file("test.lng"));
+        QVERIFY(lng.open(QIODevice::WriteOnly));
+        lng.write(QStringLiteral("[PHRASES]\r\nCalculationIsComplete=Расчёт выполнен\r\n").toUtf8());
+        lng.close();
+        const ToolRun r = RunTool({"--dir", folder.path(), "calc", QString::number(route)});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Расчёт выполнен\n")), qPrintable(r.out));
+    }
+
     void badInput_data()
     {
         QTest::addColumn<QStringList>("args");

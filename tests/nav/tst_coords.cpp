@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace arvel::nav;
 
@@ -215,6 +216,41 @@ private Q_SLOTS:
         QCOMPARE(TenthsOf(x) * 100, qint64(std::llround(RoundToTenths(x) * 10)) * 100);
         QVERIFY(!std::signbit(RoundToTenths(x)) || RoundToTenths(x) != 0.0);
         QCOMPARE(RoundToTenths(x), double(tenths) / 10.0);
+    }
+
+    // Stored numbers are read as strictly as typed ones: what a number field
+    // would refuse must not reach a calculation from the database either.
+    void storedNumbers_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("real") << QVariant(12.5) << true << 12.5;
+        QTest::newRow("integer") << QVariant(qint64(-7)) << true << -7.0;
+        QTest::newRow("text with point") << QVariant("-4.5") << true << -4.5;
+        QTest::newRow("text with comma") << QVariant("0,25") << true << 0.25;
+        QTest::newRow("text without fraction") << QVariant("+12.") << true << 12.0;
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << false << 0.0;
+        QTest::newRow("infinite real") << QVariant(std::numeric_limits<double>::infinity()) << false << 0.0;
+        QTest::newRow("nan real") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false << 0.0;
+        QTest::newRow("inf") << QVariant("inf") << false << 0.0;
+        QTest::newRow("nan") << QVariant("nan") << false << 0.0;
+        QTest::newRow("exponent") << QVariant("5e1") << false << 0.0;
+        QTest::newRow("grouping") << QVariant("1,000.5") << false << 0.0;
+        QTest::newRow("blank inside") << QVariant("1 5") << false << 0.0;
+        QTest::newRow("letter") << QVariant("x") << false << 0.0;
+        QTest::newRow("empty") << QVariant("") << false << 0.0;
+        QTest::newRow("arabic-indic digits") << QVariant(QStringLiteral("\u0661\u0662")) << false << 0.0;
+    }
+    void storedNumbers()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        const std::optional<double> v = ReadStoredNumber(value);
+        QCOMPARE(v.has_value(), readable);
+        if (readable)
+            QCOMPARE(*v, expected);
     }
 };
 

@@ -121,16 +121,6 @@ struct ProgressLog
     }
 };
 
-QString ConversionError(const QString& stored)
-{
-    try {
-        StoredCoordToRadians(stored);
-    } catch (const CoordinateError& e) {
-        return e.message();
-    }
-    return "converted";
-}
-
 class LocaleGuard
 {
 public:
@@ -324,11 +314,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("legsSaved");
         QTest::addColumn<QString>("error");
         // A point's position is first needed by the leg that ends there.
-        QTest::newRow("latitude of point 3") << "lat3" << 1 << ConversionError("N5x*00.00");
-        QTest::newRow("longitude of point 4 (needed for the fork)") << "lon4" << 0 << ConversionError("E03000.00");
-        QTest::newRow("declination of point 3") << "ms3" << 2 << "Point P3 (N59*48.00 E030*16.00) has no magnetic declination";
-        QTest::newRow("beacon of point 2") << "beacon2" << 1 << ConversionError("E0x5*54.00");
+        QTest::newRow("latitude of point 3") << "lat3 N5x*00.00" << 1
+                                             << "Point P3 (N5x*00.00 E030*16.00): the coordinates cannot be read";
+        QTest::newRow("longitude of point 4 (needed for the fork)")
+            << "lon4 E03000.00" << 0 << "Point P4 (N60*00.00 E03000.00): the coordinates cannot be read";
+        QTest::newRow("declination of point 3") << "ms3 NULL" << 2 << "Point P3 (N59*48.00 E030*16.00) has no magnetic declination";
+        QTest::newRow("beacon of point 2") << "beaconlon E0x5*54.00" << 1
+                                           << "Beacon B (N56*50.00 E0x5*54.00): the coordinates cannot be read";
         QTest::newRow("point 3 deleted") << "punkt3" << 1 << "Route point 3 refers to a point that does not exist";
+        // Regression: stored values were read more loosely than typed ones, so
+        // these were calculated into legs (9999.9 km, "nan", -inf) and the
+        // route was marked calculated.
+        QTest::newRow("minutes beyond 60") << "lat3 N99*99.99" << 1
+                                           << "Point P3 (N99*99.99 E030*16.00): the coordinates cannot be read";
+        QTest::newRow("nan degrees") << "lat3 Nnan*00.00" << 1
+                                     << "Point P3 (Nnan*00.00 E030*16.00): the coordinates cannot be read";
+        QTest::newRow("exponent degrees") << "lat3 N5e1*00.00" << 1
+                                          << "Point P3 (N5e1*00.00 E030*16.00): the coordinates cannot be read";
+        QTest::newRow("huge declination") << "ms3 1e308" << 2
+                                          << "Point P3 (N59*48.00 E030*16.00): the magnetic declination '1e+308' cannot be read";
+        QTest::newRow("declination inf") << "ms3 'inf'" << 2
+                                         << "Point P3 (N59*48.00 E030*16.00): the magnetic declination 'inf' cannot be read";
+        QTest::newRow("beacon angle x") << "angle 'x'" << 1
+                                        << "Beacon B (N56*50.00 E035*54.00): the angle 'x' cannot be read";
     }
     void unreadableValueStops()
     {
@@ -345,15 +353,20 @@ private Q_SLOTS:
         const qint64 route = d.route(punkts, {QVariant(), beacon});
         d.fill(route, 99);
 
-        if (breakWhat == "lat3")
-            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET LAT = 'N5x*00.00' WHERE Code = %1").arg(punkts[2]));
-        else if (breakWhat == "lon4")
-            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET LON = 'E03000.00' WHERE Code = %1").arg(punkts[3]));
-        else if (breakWhat == "ms3")
-            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET MS = NULL WHERE Code = %1").arg(punkts[2]));
-        else if (breakWhat == "beacon2")
-            db::Exec(d.db, QStringLiteral("UPDATE RSBN SET LON = 'E0x5*54.00' WHERE Code = %1").arg(beacon));
-        else if (breakWhat == "punkt3")
+        const QString what = breakWhat.section(u' ', 0, 0);
+        const QString value = breakWhat.section(u' ', 1);
+        const auto quoted = [](const QString& v) { return v == "NULL" || v.startsWith(u'\'') || v.front().isDigit() ? v : u'\'' + v + u'\''; };
+        if (what == "lat3")
+            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET LAT = %1 WHERE Code = %2").arg(quoted(value)).arg(punkts[2]));
+        else if (what == "lon4")
+            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET LON = %1 WHERE Code = %2").arg(quoted(value)).arg(punkts[3]));
+        else if (what == "ms3")
+            db::Exec(d.db, QStringLiteral("UPDATE Punkts SET MS = %1 WHERE Code = %2").arg(value).arg(punkts[2]));
+        else if (what == "beaconlon")
+            db::Exec(d.db, QStringLiteral("UPDATE RSBN SET LON = %1 WHERE Code = %2").arg(quoted(value)).arg(beacon));
+        else if (what == "angle")
+            db::Exec(d.db, QStringLiteral("UPDATE RSBN SET Angle = %1 WHERE Code = %2").arg(value).arg(beacon));
+        else if (what == "punkt3")
             db::Exec(d.db, QStringLiteral("DELETE FROM Punkts WHERE Code = %1").arg(punkts[2]));
 
         QObject mainWindow;
@@ -366,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(d.row(route, 4), Expected(QStringList(kLegFields.size(), "99")));
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
         QStringList expectedProgress;
-        if (breakWhat != "lon4")
+        if (what != "lon4")
             expectedProgress << "max 3";
         for (int k = 1; k <= legsSaved; ++k)
             expectedProgress << QStringLiteral("pos %1").arg(k);
@@ -384,6 +397,9 @@ private Q_SLOTS:
         QTest::newRow("second leg") << "leg2" << "Error of saving record [Points]" << 1 << "99";
         QTest::newRow("last point") << "last" << "Error of saving record [Points]" << 2 << "99";
         QTest::newRow("route row") << "route" << "Error of saving record [Routes]" << 2 << "619.9";
+        // Regression: the route was marked calculated before its LUR values
+        // were written, so a failure (or a kill) there left it half done.
+        QTest::newRow("turn anticipation") << "lur" << "Error of saving record [Points]" << 2 << "619.9";
     }
     void databaseFailures()
     {
@@ -405,6 +421,8 @@ private Q_SLOTS:
             db::Exec(d.db, refuse.arg("Points", "OLD.Number = 2"));
         else if (failure == "last")
             db::Exec(d.db, refuse.arg("Points", "OLD.Number = 3"));
+        else if (failure == "lur")
+            db::Exec(d.db, refuse.arg("Points", "NEW.LUR IS NOT OLD.LUR AND OLD.Number = 2"));
         else
             db::Exec(d.db, refuse.arg("Routes", "1"));
 
@@ -414,8 +432,25 @@ private Q_SLOTS:
         QCOMPARE(d.legsWritten(route, 99), legsSaved);
         QCOMPARE(d.row(route, 3).section(' ', 3, 3), "Sp=" + lastSp);
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
-        // The turn anticipation comes after the route row.
+        // The turn anticipation goes with the route row, or neither is written.
         QCOMPARE(d.row(route, 1).section(' ', 13, 13), QString("LUR=99"));
+    }
+
+    // Regression: a route point deleted while the calculation ran ended it
+    // without a word (arvel-tool exited 1 with no text).
+    void vanishedRoutePointIsReported()
+    {
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        RecordingMessages messages;
+        Db d;
+        const qint64 route = d.route({d.punkt("N55*58.40", "E037*24.90", 10.0), d.punkt("N56*30.00", "E035*00.00", 9.5),
+                                      d.punkt("N59*48.00", "E030*16.00", 8.0)});
+        db::Exec(d.db, "CREATE TRIGGER vanish AFTER UPDATE ON Points WHEN OLD.Number = 1 "
+                       "BEGIN DELETE FROM Points WHERE Number = 2; END");
+        QVERIFY(!CalculateRoute(route));
+        QCOMPARE(messages.errors(), QStringList{"Route point 2 was deleted during the calculation"});
+        QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
     }
 
     void notCalculatedMarks()

@@ -41,9 +41,15 @@ private Q_SLOTS:
                                    << 359.9995 << 180.0006 << -0.0011;
         QTest::newRow("southern hemisphere eastward") << "S50*00.00" << "E000*00.00" << "S50*00.00" << "E020*00.00"
                                                       << 1424.2576 << 97.6926 << 262.3074 << 15.3853;
-        // Signed longitudes, no wrap at 180: W179 counts as west of E179.
-        QTest::newRow("across the antimeridian") << "N60*00.00" << "E179*00.00" << "N60*00.00" << "W179*00.00"
-                                                 << 111.1158 << 269.1340 << 90.8660 << -1.7321;
+        // Regression: signed longitudes put W179 west of E179 and reversed the
+        // course of every leg across the 180th meridian.
+        QTest::newRow("across the antimeridian eastward") << "N60*00.00" << "E179*00.00" << "N60*00.00" << "W179*00.00"
+                                                          << 111.1158 << 89.1340 << 270.8660 << 1.7321;
+        QTest::newRow("across the antimeridian, south") << "S60*00.00" << "E179*00.00" << "S60*00.00" << "W179*00.00"
+                                                        << 111.1158 << 90.8660 << 269.1340 << 1.7321;
+        // Half the globe apart there is no short way round: the signed longitudes decide.
+        QTest::newRow("exactly 180 apart") << "N60*00.00" << "W090*00.00" << "N50*00.00" << "E090*00.00"
+                                           << 7778.4 << 0.0 << 360.0 << 180.0;
     }
     void legs()
     {
@@ -64,6 +70,28 @@ private Q_SLOTS:
         QVERIFY2(std::fabs(TrueCourse(b, a) - back) < tol, qPrintable(QString::number(TrueCourse(b, a), 'f', 6)));
         QVERIFY2(std::fabs(MeridianConvergence(b, a) - convergence) < tol,
                  qPrintable(QString::number(MeridianConvergence(b, a), 'f', 6)));
+    }
+
+    // Courses and convergence depend on the longitude difference only: a leg
+    // across the 180th meridian must match the same leg turned half a globe
+    // away from it.
+    void crossingLegsMatchTheSameLegTurnedAway()
+    {
+        QRandomGenerator random(20261215);
+        for (int i = 0; i < 2000; ++i) {
+            const double lat1 = random.bounded(140.0) - 70.0;
+            const double lat2 = random.bounded(140.0) - 70.0;
+            const double lon1 = 170.0 + random.bounded(10.0);   // east of 170E
+            const double lon2 = -180.0 + random.bounded(10.0);  // west of 170W
+            const Position a{lat1 * kDegToRad, lon1 * kDegToRad};
+            const Position b{lat2 * kDegToRad, lon2 * kDegToRad};
+            const Position a0{lat1 * kDegToRad, (lon1 - 180.0) * kDegToRad};
+            const Position b0{lat2 * kDegToRad, (lon2 + 180.0) * kDegToRad};
+            QVERIFY(std::fabs(TrueCourse(a, b) - TrueCourse(a0, b0)) < 1e-6);
+            QVERIFY(std::fabs(TrueCourse(b, a) - TrueCourse(b0, a0)) < 1e-6);
+            QVERIFY(std::fabs(MeridianConvergence(b, a) - MeridianConvergence(b0, a0)) < 1e-6);
+            QVERIFY(std::fabs(MeridianConvergence(a, b) - MeridianConvergence(a0, b0)) < 1e-6);
+        }
     }
 
     void convergenceOnOneMeridianIsNegativeBothWays()

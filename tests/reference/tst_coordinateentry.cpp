@@ -136,6 +136,53 @@ private Q_SLOTS:
         f.entry.load("N00*00.01", "E000*00.00");
         QVERIFY(!f.entry.latitudeIsZero());
     }
+
+    // Regression: "5*30" left "5_" in the degrees (the mask refused the "*"),
+    // the blank counted as zero and the point was saved at 50*30 without a
+    // word. "*" and "." now close their field with the digits right-aligned.
+    void separatorsCloseTheirField_data()
+    {
+        QTest::addColumn<bool>("latitude");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one-digit degrees") << true << "5*30" << "N05*30.00";
+        QTest::newRow("one-digit degrees and minutes") << true << "5*3.5" << "N05*03.50";
+        QTest::newRow("two-digit degrees, star skipped over") << true << "57*20.15" << "N57*20.15";
+        QTest::newRow("all digits, no separators") << true << "572015" << "N57*20.15";
+        QTest::newRow("longitude two digits") << false << "12*30.00" << "E012*30.00";
+        QTest::newRow("longitude one digit, comma") << false << "7*5,5" << "E007*05.50";
+        QTest::newRow("longitude three digits") << false << "123*4.25" << "E123*04.25";
+    }
+    void separatorsCloseTheirField()
+    {
+        QFETCH(bool, latitude);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        test::RecordingMessages messages;
+        Form f;
+        QLineEdit* edit = latitude ? f.plat : f.plon;
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(latitude ? f.entry.latitudeText() : f.entry.longitudeText(), stored);
+        QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Reached by Enter, the next field has its text selected: typing replaces it.
+    void enterSelectsTheNextField()
+    {
+        test::RecordingMessages messages;
+        Form f;
+        f.entry.load("N57*20.00", "E061*55.00");
+        f.pew->setFocus();
+        QTest::keyClick(f.pew, Qt::Key_Return);
+        QVERIFY(f.plon->hasFocus());
+        QCOMPARE(f.plon->selectedText(), f.plon->text());
+        QTest::keyClicks(f.plon, "030*16.00");
+        QTest::keyClick(f.plon, Qt::Key_Return);
+        QCOMPARE(f.entry.longitudeText(), QString("E030*16.00"));
+    }
 };
 
 QTEST_MAIN(TestCoordinateEntry)

@@ -91,6 +91,31 @@ private Q_SLOTS:
         QCOMPARE(f.points->state(), PointsList::State::Browse);
     }
 
+    // Regression: a damaged table read 0.0 and the point was stored with a
+    // declination of 0 as if it were real. Now the user is told and types it.
+    void unreadableTableAsksForTheDeclination()
+    {
+        PointsFixture f;
+        QFile table(nav::MagDecTablePath(CurrentSettings().FSPath));
+        QVERIFY(table.resize(1000));
+        f.points->open();
+        f.showEditor(TF_PPM::Mode::Add);
+        Fill(*f.editor, Entry{});
+        Save(*f.editor);
+        QCOMPARE(f.messages.errors(), QStringList{Tr(phrase::MagDecNotRead)});
+        QVERIFY(f.editor->isVisible());
+        QVERIFY(Child<QCheckBox>(f.editor.get(), "CHMS")->isChecked());
+        QCOMPARE(db::Scalar(f.db(), "SELECT count(*) FROM Punkts").toInt(), 0);
+
+        f.messages.clear();
+        QTest::keyClicks(Child<QLineEdit>(f.editor.get(), "PHMS"), "11.5");
+        Save(*f.editor);
+        QVERIFY(f.messages.messages.isEmpty());
+        const qint64 code = f.points->currentCode();
+        QCOMPARE(f.field(code, "MS").toDouble(), 11.5);
+        QCOMPARE(f.field(code, "FHMS").toInt(), 1);
+    }
+
     void handDeclinationIsRounded_data()
     {
         QTest::addColumn<QString>("typed");

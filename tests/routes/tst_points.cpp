@@ -429,6 +429,21 @@ private Q_SLOTS:
         QCOMPARE(f->routes.text("Name"), QString("Pilot`s route"));
     }
 
+    // Regression: Enter in Name left the cursor in the flight level, so typing
+    // 5700 over 9700 gave 95700, saved on Close.
+    void flightLevelReachedByEnterIsReplacedByTyping()
+    {
+        const qint64 route = threePointRoute();
+        openOn(route);
+        auto* fl = child<FlightLevelEdit>("PFL");
+        fl->setValue(9700);
+        QTest::keyClick(child<QLineEdit>("PName"), Qt::Key_Return);
+        QVERIFY(fl->hasFocus());
+        QTest::keyClicks(fl, "5700");
+        click("BOK");
+        QCOMPARE(db::Scalar(f->db, QString("SELECT FL FROM Routes WHERE Code = %1").arg(route)).toInt(), 5700);
+    }
+
     void untouchedFlightLevelStaysNull()
     {
         const qint64 route = threePointRoute();

@@ -20,7 +20,7 @@ using namespace arvel::tools;
 
 namespace {
 
-const QString kData = QStringLiteral(ARVEL_SHARED_DATA);
+const QString kData = QStringLiteral(ARVEL_DATA);
 
 QString Demo(const QString& folder, const QString& relative)
 {

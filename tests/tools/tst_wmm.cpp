@@ -9,8 +9,8 @@ using namespace arvel::tools;
 
 namespace {
 
-const QString kCof = QStringLiteral(ARVEL_SHARED_DATA "/wmm/WMM2025.COF");
-const QString kTestValues = QStringLiteral(ARVEL_SHARED_DATA "/wmm/WMM2025_FINAL_TEST_VALUES_HIGHPREC.txt");
+const QString kCof = QStringLiteral(ARVEL_DATA "/wmm/WMM2025.COF");
+const QString kTestValues = QStringLiteral(ARVEL_DATA "/wmm/WMM2025_FINAL_TEST_VALUES_HIGHPREC.txt");
 
 }  // namespace
 
