@@ -35,7 +35,8 @@ bool Prepare(const QString& codeText, qint64& code)
     return true;
 }
 
-// The exported file and, when there is one, what the user must know beside success.
+// The exported file and, when there is one, what the user must know beside
+// success. The connection is closed here: no handle of it may be left.
 int Finish(const exchange::ExportResult& result)
 {
     db::CloseConnection();
@@ -72,7 +73,8 @@ int ExportPln(const QStringList& args)
     qint64 code = 0;
     if (!Prepare(args[0], code))
         return 1;
-    return Finish(exchange::ExportFlightPlan(db::Connection(), code, args[1]));
+    const exchange::ExportResult result = exchange::ExportFlightPlan(db::Connection(), code, args[1]);
+    return Finish(result);
 }
 
 int ExportQ40(const QStringList& args)
@@ -82,7 +84,8 @@ int ExportQ40(const QStringList& args)
     qint64 code = 0;
     if (!Prepare(args[0], code))
         return 1;
-    return Finish(exchange::ExportQ40Config(db::Connection(), code, CurrentSettings().FSPath));
+    const exchange::ExportResult result = exchange::ExportQ40Config(db::Connection(), code, CurrentSettings().FSPath);
+    return Finish(result);
 }
 
 int ExportNa(const QStringList& args)
@@ -110,7 +113,8 @@ int ExportNa(const QStringList& args)
     qint64 code = 0;
     if (!Prepare(args[0], code))
         return 1;
-    return Finish(exchange::ExportNA(db::Connection(), code, aircraft, cell, CurrentSettings()));
+    const exchange::ExportResult result = exchange::ExportNA(db::Connection(), code, aircraft, cell, CurrentSettings());
+    return Finish(result);
 }
 
 }  // namespace arvel::cli

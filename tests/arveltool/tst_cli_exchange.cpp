@@ -298,20 +298,20 @@ private Q_SLOTS:
             const QString plan = folder.path() + "plans/" + code + ".pln";
             QDir().mkpath(folder.path() + "plans");
             ToolRun r = RunTool({"--dir", folder.path(), "export-pln", code, plan}, i == 0 ? "de_DE.UTF-8" : "C.UTF-8");
-            QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
             QCOMPARE(r.out, QDir::toNativeSeparators(plan) + "\n");
             QVERIFY2(ReadFile(plan) == PlanFile(route), qPrintable(tag));
 
             const QString dataFolder = fs() + "Gauges/Varnek_cfg/nvu_dat_5.dat";
             r = RunTool({"--dir", folder.path(), "export-na", code, "Varnek", "5"});
-            QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
             QVERIFY2(ReadFile(dataFolder) == CellFile(route, false), qPrintable(tag));
             QCOMPARE(r.out.contains("Legs of the route not written"), route.rows.size() > 66);
             r = RunTool({"--dir", folder.path(), "export-na", code, "oskelo", "20"});
-            QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
             QVERIFY2(ReadFile(fs() + "Gauges/NVU_Calc_Dat/nvu_dat_20.dat") == CellFile(route, true), qPrintable(tag));
             r = RunTool({"--dir", folder.path(), "export-na", code, "Trumava"});
-            QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
             const QString routeFile = fs() + QStringLiteral("Aircraft/Trumava/Utils/RoutePlanner/Data/%1-%2.dat")
                                                  .arg(QString::fromStdString(route.apV), QString::fromStdString(route.apP));
             QCOMPARE(r.out, QDir::toNativeSeparators(routeFile) + "\n");
@@ -325,14 +325,14 @@ private Q_SLOTS:
                 c.write(kQ40Head + "ppm_01=old\r\n\r\n" + kQ40Tail);
                 c.close();
                 r = RunTool({"--dir", folder.path(), "export-q40", code});
-                QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+                QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
                 QVERIFY2(ReadFile(config) == Q40File(route, kQ40Head, kQ40Tail), qPrintable(tag));
                 QCOMPARE(r.out.contains("Points of the route not written: 5"), route.rows.size() == 95);
             }
 
             // Imported back: the same points, and no new one.
             r = RunTool({"--dir", folder.path(), "import-pln", plan});
-            QVERIFY2(r.exitCode == 0, qPrintable(tag + r.err));
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
             QVERIFY(db::OpenConnection(folder.file(db::kDatabaseFileName)));
             const Route back = ReadRoute(db::Connection(), r.out.trimmed().toLongLong());
             const int punkts = db::Scalar(db::Connection(), "SELECT count(*) FROM Punkts").toInt();
