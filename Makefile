@@ -2,7 +2,7 @@
 #   make run    install what is missing, build, prepare the demo program folder, start Arvel
 #   make test   install what is missing, build, run every test
 #   make build  configure and build only
-#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make fuzz   run every fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 
 BUILD_DIR ?= build
 BIN_DIR   := $(BUILD_DIR)/bin
@@ -11,6 +11,10 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
 	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev
+
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 .PHONY: all deps build run test bench demo fuzz clean
 
@@ -48,20 +52,22 @@ test: build
 bench: build
 	@for b in $(BIN_DIR)/bench_*; do echo "== $$b"; $$b; done
 
-# Each fuzz_<name> runs on its corpus in $(FUZZ_DIR)/corpus/<name>, seeded
-# from fuzz/corpus/<name>; findings are written to $(FUZZ_DIR)/.
-FUZZ_DIR     ?= build-fuzz
-FUZZ_SECONDS ?= 60
-
-fuzz:
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++" >&2; exit 1; }
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DARVEL_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
-	@for f in $(FUZZ_DIR)/bin/fuzz_*; do \
-		n=$${f##*/fuzz_}; mkdir -p $(FUZZ_DIR)/corpus/$$n; \
-		echo "== $$f for $(FUZZ_SECONDS) s"; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$n fuzz/corpus/$$n || exit 1; \
+# Every fuzz target of fuzz/ for FUZZ_SECONDS each, from its seed corpus
+# (fuzz/corpus/NAME); what it learns is kept in $(FUZZ_DIR)/corpus/NAME.
+fuzz: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; fi
+	[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARVEL_FUZZ=ON
+	@set -e; for src in fuzz/fuzz_*.cpp; do \
+		t=$$(basename $$src .cpp); name=$${t#fuzz_}; \
+		cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$t; \
+		mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+		echo "== $$t for $(FUZZ_SECONDS) s"; \
+		$(FUZZ_DIR)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name; \
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR)

@@ -1,5 +1,7 @@
 #include "app/guards.h"
 
+#include <QWidget>
+
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "nav/coords.h"
@@ -51,6 +53,13 @@ void ShowUnexpectedError(QObject* owner, const std::exception& e)
 void ShowUnknownError(QObject* owner)
 {
     ShowError(owner, UnknownErrorText());
+}
+
+void SilenceChildren(QWidget* window)
+{
+    const QList<QObject*> children = window->findChildren<QObject*>();
+    for (QObject* child : children)
+        child->blockSignals(true);
 }
 
 }  // namespace arvel

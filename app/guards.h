@@ -6,6 +6,7 @@
 #include <utility>
 
 class QObject;
+class QWidget;
 
 namespace arvel {
 
@@ -54,5 +55,12 @@ bool GuardedSlot(QObject* owner, Body&& body) noexcept
     }
     return false;
 }
+
+// A window's child widgets outlive its own members: QWidget destroys them
+// after the window class's destructor has run, and hiding or destroying a
+// focused child emits signals (editingFinished on losing the focus) whose
+// handlers would reach the freed form. Called first in every window's
+// destructor, it stops the children's signals for good.
+void SilenceChildren(QWidget* window);
 
 }  // namespace arvel

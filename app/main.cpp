@@ -8,14 +8,18 @@
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
 #include "foundation/messages.h"
+#include "reference/beaconsdata.h"
 #include "reference/pointsdata.h"
+#include "reference/tf_beacon.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
+#include "reference/tf_rsbn.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
 #include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
+#include "routes/tf_rsbnsel.h"
 
 int main(int argc, char** argv)
 {
@@ -45,6 +49,12 @@ int main(int argc, char** argv)
     arvel::TF_Punkts pointsWindow(pointsList, pointEditor, &main);
     pointsWindow.setRoutesList(&main.QRoutes());
     QObject::connect(&main, &arvel::TF_Main::pointsRequested, &pointsWindow, [&pointsWindow] { pointsWindow.exec(); });
+    arvel::TF_RSBNSel beaconPicker(&main);
+    routeEditor.setBeaconPicker(beaconPicker);
+    arvel::BeaconTable beaconRecord;
+    arvel::TF_Beacon beaconEditor(beaconRecord, &main);
+    arvel::TF_RSBN beaconsWindow(beaconRecord, beaconEditor, &main);
+    QObject::connect(&main, &arvel::TF_Main::beaconsRequested, &beaconsWindow, [&beaconsWindow] { beaconsWindow.exec(); });
     arvel::TF_About about(&main);
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });

@@ -1,3 +1,4 @@
+#include "app/guards.h"
 #include "app/tf_about.h"
 
 #include "app/pictures.h"
@@ -22,6 +23,9 @@ TF_About::TF_About(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TF_About::~TF_About() = default;
+TF_About::~TF_About()
+{
+    SilenceChildren(this);
+}
 
 }  // namespace arvel

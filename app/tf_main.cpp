@@ -79,6 +79,8 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
 
     m_routes.setQuery(RoutesListSql());
     ui->G1->setRowSet(&m_routes, RouteColumns());
+    // The window has a fixed size: the name gives way when the others widen.
+    ui->G1->setElasticColumn(0);
     // The list comes ordered by name, and says so.
     ui->G1->gridModel()->setSortMark(0, RowSetModel::SortMark::Ascending);
     ui->G1->setCellStyler([this](const CellContext& c) {
@@ -127,7 +129,10 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     RegisterLanguageWindow(QStringLiteral("TF_Main"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
 
-TF_Main::~TF_Main() = default;
+TF_Main::~TF_Main()
+{
+    SilenceChildren(this);
+}
 
 DataGrid* TF_Main::routesGrid() const
 {

@@ -26,7 +26,10 @@ TF_Setup::TF_Setup(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     RegisterLanguageWindow(QStringLiteral("TF_Setup"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
 
-TF_Setup::~TF_Setup() = default;
+TF_Setup::~TF_Setup()
+{
+    SilenceChildren(this);
+}
 
 void TF_Setup::ApplyLanguage(const QString& languageFile)
 {

@@ -1,3 +1,4 @@
+#include "app/guards.h"
 #include "app/tf_shell.h"
 
 #include "app/language.h"
@@ -48,7 +49,10 @@ TF_Shell::TF_Shell(QWidget* parent)
     RegisterLanguageWindow(QStringLiteral("TF_Shell"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
 
-TF_Shell::~TF_Shell() = default;
+TF_Shell::~TF_Shell()
+{
+    SilenceChildren(this);
+}
 
 void TF_Shell::ApplyLanguage(const QString&)
 {

@@ -1,3 +1,4 @@
+#include "app/guards.h"
 #include "app/tf_start.h"
 
 #include "app/pictures.h"
@@ -27,7 +28,10 @@ TF_Start::TF_Start(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TF_Start::~TF_Start() = default;
+TF_Start::~TF_Start()
+{
+    SilenceChildren(this);
+}
 
 void TF_Start::ShowStartupStatus(const QString& text)
 {

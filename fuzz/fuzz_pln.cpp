@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.problem != exchange::FlightPlanProblem::None)
         return 0;
     if (r.plan.waypoints.size() < 2)
-        __builtin_trap();
+        std::abort();
     for (const exchange::FlightPlanWaypoint& w : r.plan.waypoints) {
         if (!nav::IsStoredLatitudeText(w.lat) || !nav::IsStoredLongitudeText(w.lon) || !std::isfinite(w.elevation))
-            __builtin_trap();
+            std::abort();
         if (w.type != QLatin1String("Airport") && w.type != QLatin1String("NDB") && w.type != QLatin1String("VOR")
             && w.type != QLatin1String("Intersection"))
-            __builtin_trap();
+            std::abort();
     }
     return 0;
 }

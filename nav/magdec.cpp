@@ -65,21 +65,28 @@ MagDecCell MagDecCellOf(const QString& latitudeText, const QString& longitudeTex
 
 std::optional<MagDecTable> MagDecTable::load(const QString& tablePath, QString* reason)
 {
+    QFile file(tablePath);
+    if (tablePath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = QStringLiteral("the file cannot be opened");
+        return std::nullopt;
+    }
+    // The grid is all the program reads; a longer file keeps its tail unread.
+    return fromBytes(file.read(kMagDecHeaderSize + 2LL * kMagDecColumns * kMagDecRows), reason);
+}
+
+std::optional<MagDecTable> MagDecTable::fromBytes(const QByteArray& file, QString* reason)
+{
     const auto fail = [reason](const QString& why) {
         if (reason)
             *reason = why;
         return std::nullopt;
     };
-    QFile file(tablePath);
-    if (tablePath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the file cannot be opened"));
-    constexpr qint64 gridBytes = 2LL * kMagDecColumns * kMagDecRows;
-    if (!file.seek(kMagDecHeaderSize))
+    constexpr qsizetype gridBytes = 2LL * kMagDecColumns * kMagDecRows;
+    if (file.size() < kMagDecHeaderSize + gridBytes)
         return fail(QStringLiteral("the file is too short"));
     MagDecTable table;
-    table.m_cells = file.read(gridBytes);
-    if (table.m_cells.size() < gridBytes)
-        return fail(QStringLiteral("the file is too short"));
+    table.m_cells = file.mid(kMagDecHeaderSize, gridBytes);
     if (table.m_cells.count('\0') == table.m_cells.size())
         return fail(QStringLiteral("the file holds no declinations"));
     return table;

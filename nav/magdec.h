@@ -42,6 +42,8 @@ public:
     // nullopt when the file is missing, unreadable, short or all zeros;
     // `reason` (may be null) then says which.
     static std::optional<MagDecTable> load(const QString& tablePath, QString* reason = nullptr);
+    // The same checks on the whole file's bytes (header included).
+    static std::optional<MagDecTable> fromBytes(const QByteArray& file, QString* reason = nullptr);
 
     // Declination in degrees, rounded to one decimal, at the grid node nearest
     // to the position. Throws CoordinateError for a text that cannot be read.

@@ -73,7 +73,10 @@ TF_PPM::TF_PPM(PointsList& points, QWidget* parent)
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
 }
 
-TF_PPM::~TF_PPM() = default;
+TF_PPM::~TF_PPM()
+{
+    SilenceChildren(this);
+}
 
 void TF_PPM::ApplyLanguage(const QString& languageFile)
 {

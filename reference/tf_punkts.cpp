@@ -61,6 +61,9 @@ TF_Punkts::TF_Punkts(PointsList& points, TF_PPM& editor, QWidget* parent)
     // The mark column is narrower than the header's default least width.
     ui->G1->horizontalHeader()->setMinimumSectionSize(kHandMarkColumnWidth);
     ui->G1->setRowSet(&rows, Columns());
+    ui->G1->fitColumnTo(2, kIntersection);
+    // The window has a fixed size: the name gives way when the others widen.
+    ui->G1->setElasticColumn(1);
     ui->G1->setStripes(kOddRow, kEvenRow);
     ui->G1->setCellStyler([&rows](const CellContext& c) {
         CellStyle style;
@@ -102,7 +105,10 @@ TF_Punkts::TF_Punkts(PointsList& points, TF_PPM& editor, QWidget* parent)
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
 }
 
-TF_Punkts::~TF_Punkts() = default;
+TF_Punkts::~TF_Punkts()
+{
+    SilenceChildren(this);
+}
 
 void TF_Punkts::ApplyLanguage(const QString& languageFile)
 {

@@ -18,6 +18,7 @@
 #include "routes/routedata.h"
 #include "routes/tf_ppmsel.h"
 #include "routes/tf_psh.h"
+#include "routes/tf_rsbnsel.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -142,7 +143,10 @@ TF_Points::TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent)
     updateButtons();
 }
 
-TF_Points::~TF_Points() = default;
+TF_Points::~TF_Points()
+{
+    SilenceChildren(this);
+}
 
 ProgressMeter& TF_Points::meter()
 {
@@ -450,7 +454,29 @@ void TF_Points::BDelPClick()
 
 void TF_Points::BSelectMClick()
 {
-    // The beacon search and its picker are not part of this window yet.
+    if (!m_beaconPicker || m_points.isEmpty())
+        return;
+    GuardedSlot(this, [&] {
+        const QVariant old = m_points.value(QStringLiteral("RSBN"));
+        const qint64 chosen =
+            SelectBeaconInRange(this, *m_beaconPicker, m_points.text(QStringLiteral("LAT")),
+                                m_points.text(QStringLiteral("LON")), old.toLongLong(),
+                                phrase::RSBNIsNotFoundWithinRange);
+        if (chosen == 0)
+            return;
+        // A point without a beacon gets a new one whatever is chosen.
+        const bool changed = old.isNull() || old.toLongLong() != chosen;
+        WaitCursor wait;
+        const int recNo = m_points.recNo();
+        try {
+            routes::SetRoutePointBeacon(db::Connection(), m_points.integer(QStringLiteral("Code")), chosen);
+        } catch (const db::SqlError&) {
+            ShowError(this, Tr(phrase::ErrorQueryOpen) + kPoints);
+        }
+        reloadPoints(recNo);
+        if (changed)
+            MarkRouteNotCalculated();
+    });
 }
 
 void TF_Points::BDelMClick()

@@ -23,6 +23,7 @@ class ProgressMeter;
 class TF_PPM;
 class TF_PPMSel;
 class TF_PSH;
+class TF_RSBNSel;
 
 // The route editor: one route (the current row of the main window's routes
 // list when the window is shown) with its header, its ordered route points
@@ -31,9 +32,11 @@ class TF_PSH;
 // Every change of the route's points reaches the file at once: Add inserts
 // after the current point and renumbers the following ones, Change puts
 // another point on the current route point, Delete removes it and closes the
-// gap, Delete correction removes its beacon. Each of these marks the route
+// gap, Select beacon gives it a correction beacon chosen among the beacons in
+// range, Delete correction removes its beacon. Each of these marks the route
 // not calculated (MarkRouteNotCalculated); a Change that picks the point the
-// row already has changes nothing. The first and the last route point can be
+// row already has, and a Select beacon that picks its present beacon, keep
+// the route's state. The first and the last route point can be
 // neither changed nor deleted, nothing is added after the last one.
 // Calculate runs the route calculation with the meter showing its progress.
 // Close writes the header (name, departure ID, flight level) and, for a route
@@ -56,6 +59,11 @@ public:
     // list and the point list are read again, as the editor may have made
     // the route not calculated. Both outlive the window.
     void setPointEditor(PointsList& points, TF_PPM& editor);
+
+    // "Select beacon" searches the beacons in range of the current route
+    // point and lets the user choose through `picker`, which outlives the
+    // window. Unset: the button does nothing.
+    void setBeaconPicker(TF_RSBNSel& picker) { m_beaconPicker = &picker; }
 
     // What "Punkt properties" runs for point `punktCode`: true when the point
     // editor was shown, false when it could not be opened on the point (the
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<Ui::TF_Points> ui;
     db::RowSet& m_routes;
     TF_PPMSel& m_picker;
+    TF_RSBNSel* m_beaconPicker = nullptr;
     db::RowSet m_points;
     QMenu* m_menu = nullptr;
     PointPropertiesHandler m_pointProperties;

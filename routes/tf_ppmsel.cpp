@@ -9,6 +9,7 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "reference/pointsdata.h"
 #include "routes/uppercaseedit.h"
 
 #include <QHeaderView>
@@ -52,6 +53,7 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
     m_qp.setQuery(kListSql);
     ui->GM->setRowSet(&m_qp, PickerColumns());
+    ui->GM->fitColumnTo(2, kIntersection);
     ui->GM->setCellStyler([this](const CellContext& c) {
         CellStyle style;
         // The current row keeps the highlight's text colour: a blue VOR on the
@@ -82,7 +84,10 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ApplyLanguage(CurrentSettings().Language);
 }
 
-TF_PPMSel::~TF_PPMSel() = default;
+TF_PPMSel::~TF_PPMSel()
+{
+    SilenceChildren(this);
+}
 
 void TF_PPMSel::ApplyLanguage(const QString& languageFile)
 {

@@ -45,7 +45,10 @@ TF_PSH::TF_PSH(db::RowSet& routes, QWidget* parent)
     RegisterLanguageWindow(QStringLiteral("TF_PSH"), this, [this](const QString& file) { ApplyLanguage(file); });
 }
 
-TF_PSH::~TF_PSH() = default;
+TF_PSH::~TF_PSH()
+{
+    SilenceChildren(this);
+}
 
 void TF_PSH::ApplyLanguage(const QString& languageFile)
 {

@@ -63,7 +63,10 @@ TF_RCreate::TF_RCreate(db::RowSet& routes, QWidget* parent)
     ApplyLanguage(CurrentSettings().Language);
 }
 
-TF_RCreate::~TF_RCreate() = default;
+TF_RCreate::~TF_RCreate()
+{
+    SilenceChildren(this);
+}
 
 void TF_RCreate::ApplyLanguage(const QString& languageFile)
 {

@@ -5,6 +5,7 @@
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
+//   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //   arvel-tool [--dir FOLDER] import-pln FILE
 //   arvel-tool [--dir FOLDER] export-pln CODE FILE
 //   arvel-tool [--dir FOLDER] export-q40 CODE
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
+    "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
     "  import-pln FILE            import a flight plan as a new route and print its code\n"
     "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced)\n"
     "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
+        {QStringLiteral("beacons-in-range"), BeaconsInRange},
         {QStringLiteral("import-pln"), ImportPln},
         {QStringLiteral("export-pln"), ExportPln},
         {QStringLiteral("export-q40"), ExportQ40},

@@ -3,14 +3,84 @@
 #include "foundation/displayformat.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace arvel {
 namespace {
 
 const QColor kTitleColor(0, 0, 128);
+
+// The layouts' widths were drawn for the classic 8-point system font, whose
+// average letter is 6 pixels wide (the dialog base unit of that font).
+constexpr double kClassicLetterWidth = 6.0;
+const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+double FontScale(const QFontMetrics& fm)
+{
+    const double letter = fm.horizontalAdvance(kAlphabet) / double(kAlphabet.size());
+    return std::max(1.0, letter / kClassicLetterWidth);
+}
+
+// Padding a cell's text gets on each side from the item view's style.
+constexpr int kCellPadding = 4;
+
+// The column titles with the sort mark drawn by the grid: a small triangle at
+// the right, pointing up for ascending and down for descending, as the users'
+// desktops show it (styles differ, so the header draws its own).
+class GridHeader : public QHeaderView
+{
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSortIndicatorShown(false);
+    }
+
+    // Room the mark takes, on each side so that a centred title stays clear of it.
+    int markRoom() const { return markSize() + 2 * kMarkMargin; }
+
+    RowSetModel* gridModel() const { return qobject_cast<RowSetModel*>(model()); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        const RowSetModel* m = gridModel();
+        if (!m || m->sortMark(logicalIndex) == RowSetModel::SortMark::None)
+            return;
+        const bool up = m->sortMark(logicalIndex) == RowSetModel::SortMark::Ascending;
+        const int size = markSize();
+        const QRectF box(rect.right() - kMarkMargin - size, rect.center().y() - size / 2.0, size, size);
+        QPainterPath triangle;
+        if (up) {
+            triangle.moveTo(box.left(), box.bottom());
+            triangle.lineTo(box.right(), box.bottom());
+            triangle.lineTo(box.center().x(), box.top());
+        } else {
+            triangle.moveTo(box.left(), box.top());
+            triangle.lineTo(box.right(), box.top());
+            triangle.lineTo(box.center().x(), box.bottom());
+        }
+        triangle.closeSubpath();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(triangle, palette().color(QPalette::ButtonText));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kMarkMargin = 3;
+    int markSize() const { return std::max(5, fontMetrics().height() / 2 - 1) | 1; }
+};
 
 // Draws a cell the grid's way: the owner's colours through the style option,
 // the default drawing, then the owner's mark on top.
@@ -33,6 +103,22 @@ public:
         const QRect r = option.rect.adjusted(style.markOffset.x(), style.markOffset.y(), 0, 0);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, style.mark);
         painter->restore();
+    }
+
+    // A cell too narrow for its text shows the whole text as a tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && QFontMetrics(o.font).horizontalAdvance(text) + 2 * kCellPadding > option.rect.width())
+            QToolTip::showText(event->globalPos(), text, view, option.rect);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 protected:
@@ -196,6 +282,7 @@ Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -208,14 +295,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     horizontalHeader()->setStretchLastSection(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        Q_EMIT titleClicked(column);
-        // The header flips its own indicator on a click; the model's mark decides.
-        syncSortIndicator();
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { Q_EMIT titleClicked(column); });
 }
 
 DataGrid::~DataGrid() = default;
@@ -238,10 +319,15 @@ void DataGrid::setRowSet(db::RowSet* rows, std::vector<GridColumn> columns)
     delete old;
 
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        setColumnWidth(c, m_model->column(c).width);
+        applyWidth(c);
         setColumnHidden(c, !m_model->column(c).visible);
     }
     connect(m_model, &RowSetModel::sortMarkChanged, this, &DataGrid::syncSortIndicator);
+    // A translated title may need more room.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            applyWidth(c);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid() || !rowSet())
@@ -253,6 +339,70 @@ void DataGrid::setRowSet(db::RowSet* rows, std::vector<GridColumn> columns)
     m_rowConnections.push_back(connect(rows, &db::RowSet::reloaded, this, [this] { onReloaded(); }));
     syncSortIndicator();
     syncFromRowSet();
+}
+
+int DataGrid::titleWidth(int column) const
+{
+    const auto* header = static_cast<const GridHeader*>(horizontalHeader());
+    return header->fontMetrics().horizontalAdvance(m_model->column(column).title) + 2 * header->markRoom()
+        + 2 * kCellPadding;
+}
+
+int DataGrid::fittedWidth(int column) const
+{
+    const GridColumn& c = m_model->column(column);
+    int width = int(std::lround(c.width * FontScale(fontMetrics())));
+    width = std::max(width, titleWidth(column));
+    if (size_t(column) < m_fits.size() && !m_fits[size_t(column)].isEmpty())
+        width = std::max(width, fontMetrics().horizontalAdvance(m_fits[size_t(column)]) + 2 * kCellPadding + 2);
+    return width;
+}
+
+void DataGrid::fitColumnTo(int column, const QString& text)
+{
+    if (column < 0)
+        return;
+    if (m_fits.size() <= size_t(column))
+        m_fits.resize(size_t(column) + 1);
+    m_fits[size_t(column)] = text;
+    applyWidth(column);
+}
+
+void DataGrid::applyWidth(int column)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    if (column == m_elastic)
+        applyElasticWidth();
+    else
+        setColumnWidth(column, fittedWidth(column));
+    if (m_elastic >= 0 && column != m_elastic)
+        applyElasticWidth();
+}
+
+void DataGrid::setElasticColumn(int column)
+{
+    m_elastic = column;
+    applyElasticWidth();
+}
+
+void DataGrid::applyElasticWidth()
+{
+    if (!m_model || m_elastic < 0 || m_elastic >= m_model->columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c != m_elastic && !isColumnHidden(c))
+            others += columnWidth(c);
+    }
+    const int room = viewport()->width() - others;
+    setColumnWidth(m_elastic, std::max(room, titleWidth(m_elastic)));
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyElasticWidth();
 }
 
 void DataGrid::setStripes(const QColor& odd, const QColor& even)
@@ -305,14 +455,8 @@ void DataGrid::syncFromRowSet()
 
 void DataGrid::syncSortIndicator()
 {
-    if (!m_model || m_model->sortColumn() < 0) {
-        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        return;
-    }
-    const int column = m_model->sortColumn();
-    horizontalHeader()->setSortIndicator(column, m_model->sortMark(column) == RowSetModel::SortMark::Descending
-                                                     ? Qt::DescendingOrder
-                                                     : Qt::AscendingOrder);
+    // The header draws the mark from the model.
+    horizontalHeader()->viewport()->update();
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)

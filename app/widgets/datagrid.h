@@ -17,7 +17,10 @@ namespace arvel {
 struct GridColumn
 {
     QString field;            // row-set field shown; empty for a column the owner draws alone
-    int width = 64;           // pixels
+    // Pixels at the classic 8-point system font the layouts were drawn for;
+    // the grid scales it to its own font and widens it to fit the title with
+    // its sort mark (DataGrid::fittedWidth).
+    int width = 64;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString format;           // display format of numbers (foundation/displayformat.h); empty: as stored
     QString title;            // title text (the English default; ApplyLanguage replaces it)
@@ -119,21 +122,39 @@ public:
     // The style of a cell as drawn: stripes, then the styler.
     CellStyle styleOf(const CellContext& context) const;
 
+    // The width a column gets: its stated width scaled from the classic
+    // system font to the grid's font, at least its title with room for the
+    // sort mark and the text given to fitColumnTo.
+    int fittedWidth(int column) const;
+    // The widest text a column must show whole (a type name such as "Intersection").
+    void fitColumnTo(int column, const QString& text);
+    // A column that takes the width the others leave in the grid, more or
+    // less than its own, but never less than its title needs: a window of
+    // fixed size keeps every title whole when the font or the language
+    // widens the other columns. -1: none.
+    void setElasticColumn(int column);
+
 Q_SIGNALS:
     void titleClicked(int column);
     void rowDoubleClicked(int row);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void applyWidth(int column);
+    void applyElasticWidth();
+    int titleWidth(int column) const;
     void syncFromRowSet();
     void syncSortIndicator();
     void onReloaded();
 
     RowSetModel* m_model = nullptr;
+    std::vector<QString> m_fits;  // per column, kept across setRowSet
+    int m_elastic = -1;
     CellStyler m_styler;
     QColor m_oddStripe;
     QColor m_evenStripe;

@@ -84,7 +84,8 @@ private Q_SLOTS:
         DataGrid grid;
         showRoutes(grid);
         QCOMPARE(grid.model()->rowCount(), 4);
-        QCOMPARE(grid.columnWidth(0), 200);
+        QCOMPARE(grid.columnWidth(0), grid.fittedWidth(0));
+        QVERIFY(grid.columnWidth(0) >= 200);
         QCOMPARE(grid.gridModel()->displayText(0, 2), QStringLiteral("4 938.2"));
         QCOMPARE(grid.gridModel()->displayText(0, 3), QString());  // FL 0 under "### ### ###"
         QCOMPARE(grid.gridModel()->displayText(2, 3), QStringLiteral("10 100"));
@@ -121,13 +122,11 @@ private Q_SLOTS:
                 SortGridByColumn(&grid, *m_rows, QLatin1String(fields[column]), column, {0, 1, 2});
         });
         grid.gridModel()->setSortMark(0, RowSetModel::SortMark::Ascending);
-        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), 0);
 
         // The column marked at start turns descending at the first click.
         ClickTitle(grid, 0);
         QCOMPARE(Mark(grid, 0), RowSetModel::SortMark::Descending);
         QCOMPARE(m_rows->valueAt(0, QStringLiteral("Name")).toString(), QStringLiteral("Omsk - Sochi"));
-        QCOMPARE(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
         // Another column: ascending, the first one cleared.
         ClickTitle(grid, 2);
@@ -139,12 +138,52 @@ private Q_SLOTS:
         ClickTitle(grid, 2);
         QCOMPARE(Mark(grid, 2), RowSetModel::SortMark::Ascending);
 
-        // A title that does not sort leaves mark and order alone, also in the header.
+        // A title that does not sort leaves mark and order alone.
         ClickTitle(grid, 3);
         QCOMPARE(Mark(grid, 2), RowSetModel::SortMark::Ascending);
-        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), 2);
-        QCOMPARE(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         QCOMPARE(m_rows->sortField(), QStringLiteral("S"));
+    }
+
+    // The header draws the mark itself: up for ascending, down for descending,
+    // whatever the style would draw.
+    void sortMarkPointsUpWhenAscending()
+    {
+        DataGrid grid;
+        showRoutes(grid);
+        const auto markShape = [&](RowSetModel::SortMark mark) {
+            grid.gridModel()->setSortMark(0, mark);
+            const QImage header = grid.horizontalHeader()->grab().toImage();
+            const int right = grid.columnWidth(0) - 1;
+            // Dark pixels in the upper and lower half of the mark's box at the section's right end.
+            int upper = 0, lower = 0;
+            const int mid = header.height() / 2;
+            for (int y = 0; y < header.height(); ++y)
+                for (int x = right - 16; x < right; ++x)
+                    if (qGray(header.pixel(x, y)) < 100)
+                        (y < mid ? upper : lower) += 1;
+            return std::pair{upper, lower};
+        };
+        const auto [upA, lowA] = markShape(RowSetModel::SortMark::Ascending);
+        QVERIFY2(lowA > upA, qPrintable(QStringLiteral("%1 %2").arg(upA).arg(lowA)));
+        const auto [upD, lowD] = markShape(RowSetModel::SortMark::Descending);
+        QVERIFY2(upD > lowD, qPrintable(QStringLiteral("%1 %2").arg(upD).arg(lowD)));
+    }
+
+    // Widths drawn for the classic system font grow with the font, and a
+    // title always has room for itself and the sort mark beside it.
+    void columnsFitTheirTitles()
+    {
+        DataGrid grid;
+        showRoutes(grid);
+        QFont big = grid.font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        grid.setFont(big);
+        grid.horizontalHeader()->setFont(big);
+        grid.gridModel()->setColumnTitle(2, QStringLiteral("Расстояние по ортодромии"));
+        const int title = grid.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Расстояние по ортодромии"));
+        QVERIFY(grid.columnWidth(2) > title + 10);
+        grid.fitColumnTo(1, QStringLiteral("Intersection"));
+        QVERIFY(grid.columnWidth(1) > grid.fontMetrics().horizontalAdvance(QStringLiteral("Intersection")));
     }
 
     void ownerStyles()

@@ -237,7 +237,14 @@ private Q_SLOTS:
         QCOMPARE(m_main->windowTitle(), QStringLiteral(" Navigational calculator  4.0b"));
         QCOMPARE(ApplicationTitle(), QStringLiteral("Arvel 4.0b"));
         QCOMPARE(m_main->size(), QSize(780, 535));
-        QCOMPARE(grid->columnWidth(0), 259);
+        // The name takes what the other columns leave in the fixed window.
+        int total = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (c > 0)
+                QCOMPARE(grid->columnWidth(c), grid->fittedWidth(c));
+            total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+        }
+        QCOMPARE(total, grid->viewport()->width());
         QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Distance"));
         // Sorted by name at start: Adler - Riga, Omsk - Sochi, Ufa - Perm.
         const RowSetModel* model = grid->gridModel();

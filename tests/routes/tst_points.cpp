@@ -6,6 +6,7 @@
 #include "routes/flightleveledit.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
+#include "routes/tf_rsbnsel.h"
 #include "tests/routes/routesfixture.h"
 
 #include <QLineEdit>
@@ -33,6 +34,7 @@ class TestPoints : public QObject
 private:
     std::unique_ptr<RoutesFixture> f;
     std::unique_ptr<TF_PPMSel> picker;
+    std::unique_ptr<TF_RSBNSel> beaconPicker;
     std::unique_ptr<TF_Points> editor;
     QHash<QString, qint64> code;
     qint64 beacon = 0;
@@ -86,12 +88,15 @@ private Q_SLOTS:
         code["AR"] = f->punkt("AR", "NDB", "Arzamas", "N55*23.00", "E043*50.00", 11.0);
         beacon = f->beacon("TVR", "Tver", "N56*50.00", "E035*54.00", 9.0);
         picker = std::make_unique<TF_PPMSel>();
+        beaconPicker = std::make_unique<TF_RSBNSel>();
         editor = std::make_unique<TF_Points>(f->routes, *picker);
+        editor->setBeaconPicker(*beaconPicker);
     }
 
     void cleanup()
     {
         editor.reset();
+        beaconPicker.reset();
         picker.reset();
         f.reset();
     }
@@ -310,6 +315,71 @@ private Q_SLOTS:
         }
         QCOMPARE(row.join(' '), rowAfter);
         QCOMPARE(messages.errors(), QStringList());
+    }
+
+    // Select beacon: the picker opens on the row's beacon; a different
+    // choice (a row without a beacon counts as different) sets the leg's
+    // beacon and makes the route not calculated.
+    void selectBeacon_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("pick");        // "cancel", or the beacon's ID
+        QTest::addColumn<QString>("openedOn");
+        QTest::addColumn<QString>("beaconAfter");  // ID shown on the row afterwards
+        QTest::addColumn<bool>("calculatedAfter");
+        QTest::newRow("another beacon") << 2 << "BKL" << "TVR" << "BKL" << false;
+        QTest::newRow("the same beacon") << 2 << "TVR" << "TVR" << "TVR" << true;
+        QTest::newRow("a point without one") << 1 << "TVR" << "BKL" << "TVR" << false;
+        QTest::newRow("cancelled") << 2 << "cancel" << "TVR" << "TVR" << true;
+    }
+
+    void selectBeacon()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, pick);
+        QFETCH(QString, openedOn);
+        QFETCH(QString, beaconAfter);
+        QFETCH(bool, calculatedAfter);
+        // Kaluga's own beacon lies nearer to UUEE than Tver does.
+        const qint64 bkl = f->beacon("BKL", "Kaluga", "N55*50.00", "E037*00.00", 2.0);
+        const qint64 route = threePointRoute(true);
+        openOn(route, row);
+        RecordingMessages messages;
+        QString opened;
+        WhenShown(*beaconPicker, [&] {
+            opened = beaconPicker->QM().text("ID");
+            if (pick == "cancel") {
+                beaconPicker->BCancelClick();
+                return;
+            }
+            QVERIFY(beaconPicker->QM().locate("ID", pick));
+            beaconPicker->BOKClick();
+        });
+        click("BSelectM");
+        QCOMPARE(opened, openedOn);
+        QCOMPARE(messages.errors(), QStringList());
+        QCOMPARE(editor->QPPM().recNo(), row);
+        QCOMPARE(editor->QPPM().text("RSBN_ID"), beaconAfter);
+        const qint64 stored = db::Scalar(f->db, QString("SELECT RSBN FROM Points WHERE Route = %1 AND Number = %2")
+                                                    .arg(route).arg(row)).toLongLong();
+        QCOMPARE(stored, beaconAfter == "BKL" ? bkl : beacon);
+        QCOMPARE(f->calculated(route), calculatedAfter);
+        QCOMPARE(listCalculated(), calculatedAfter);
+        QCOMPARE(editor->meter().textColor(), calculatedAfter ? kGreen : kRed);
+    }
+
+    void selectBeaconWithNoneInRange()
+    {
+        db::Exec(f->db, "UPDATE RSBN SET Range = 1");
+        const qint64 route = threePointRoute(true);
+        openOn(route, 2);
+        RecordingMessages messages;
+        click("BSelectM");
+        QCOMPARE(messages.errors(), QStringList{"RSBN is not found within range"});
+        QCOMPARE(messages.messages.front().owner, editor.get());
+        QVERIFY(!beaconPicker->isVisible());
+        QCOMPARE(editor->QPPM().text("RSBN_ID"), QString("TVR"));
+        QVERIFY(f->calculated(route));
     }
 
     void calculateTurnsTheMeterGreenWithTheValues()

@@ -1,0 +1,154 @@
+// The beacons over a world-wide set of 20,000: the search within range around
+// a position with about twenty candidates (RSBNSelect emptied and filled
+// included), the beacons window opened until painted, and for comparison a
+// bare SELECT of the same columns through Qt.
+//
+// Targets: the search's median under 20 ms and within twice the bare SELECT
+// of its five columns; the window within 1.5 times the bare SELECT of its list.
+
+#include "bench/benchsupport.h"
+#include "db/database.h"
+#include "db/sql.h"
+#include "nav/beaconsearch.h"
+#include "nav/coords.h"
+#include "reference/beaconsdata.h"
+#include "reference/tf_beacon.h"
+#include "reference/tf_rsbn.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace arvel;
+
+namespace {
+
+constexpr int kBeacons = 20000;
+const QString kLat = QStringLiteral("N55*45.00");
+const QString kLon = QStringLiteral("E037*37.00");
+
+QString CoordinateText(double degrees, bool latitude)
+{
+    const int hundredths = int(std::lround(std::abs(degrees) * 6000));
+    const QChar hemisphere = latitude ? (degrees < 0 ? u'S' : u'N') : (degrees < 0 ? u'W' : u'E');
+    return QStringLiteral("%1%2*%3.%4")
+        .arg(hemisphere)
+        .arg(hundredths / 6000, latitude ? 2 : 3, 10, QLatin1Char('0'))
+        .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+struct Fixture
+{
+    bench::TempDatabase database;
+    bool ok = false;
+
+    Fixture()
+    {
+        if (!database.ok)
+            return;
+        const QSqlDatabase db = db::Connection();
+        db::Transaction t(db);
+        QRandomGenerator random(20000);
+        for (int i = 0; i < kBeacons; ++i) {
+            // Evenly over the sphere: the sine of the latitude is uniform.
+            const double lat = std::asin(random.generateDouble() * 2 - 1) * nav::kRadToDeg;
+            const double lon = random.generateDouble() * 360 - 180;
+            const bool vor = i % 2 == 0;
+            BeaconRecord b;
+            b.id = QStringLiteral("B%1").arg(i, 5, 36, QLatin1Char('0')).toUpper();
+            b.name = QStringLiteral("Beacon %1").arg(i);
+            b.lat = CoordinateText(std::min(lat, 89.99), true);
+            b.lon = CoordinateText(std::min(lon, 179.99), false);
+            b.vor = vor;
+            b.freq = 108 + (i % 100) / 10.0;
+            b.channel = vor ? std::nullopt : std::optional<qint64>(i % 100);
+            b.angle = vor ? (i % 20) - 10.0 : 0.0;
+            b.range = vor ? 200.0 + random.bounded(400) : kRsbnRangeKm;
+            InsertBeacon(db, b);
+        }
+        t.commit();
+        ok = true;
+    }
+};
+
+Fixture& Data()
+{
+    static Fixture f;
+    return f;
+}
+
+void FindBeaconsInRange(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    const nav::Position here{nav::StoredCoordToRadians(kLat), nav::StoredCoordToRadians(kLon)};
+    int candidates = 0;
+    for (auto _ : state)
+        candidates = nav::FindBeaconsInRange(here).candidates;
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(FindBeaconsInRange)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// What the search reads, and no more.
+void BareSelectOfTheSearch(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    for (auto _ : state) {
+        QSqlQuery q(db::Connection());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
+        while (q.next()) {
+            for (int c = 0; c < 5; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        }
+    }
+}
+BENCHMARK(BareSelectOfTheSearch)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void OpenBeaconsWindow(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    BeaconTable table;
+    TF_Beacon editor(table);
+    TF_RSBN window(table, editor);
+    for (auto _ : state) {
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.QRSBN().rowCount());
+        state.PauseTiming();
+        window.close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(kBeacons);
+}
+BENCHMARK(OpenBeaconsWindow)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BareSelectOfTheList(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    for (auto _ : state) {
+        QSqlQuery q(db::Connection());
+        q.setForwardOnly(true);
+        q.exec(BeaconsListSql());
+        while (q.next()) {
+            for (int c = 0; c < 9; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        }
+    }
+}
+BENCHMARK(BareSelectOfTheList)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return bench::RunBenchmarks<QApplication>(argc, argv);
+}

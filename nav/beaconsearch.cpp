@@ -1,0 +1,165 @@
+#include "nav/beaconsearch.h"
+
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+#include "nav/coords.h"
+
+#include <cmath>
+#include <optional>
+
+namespace arvel::nav {
+namespace {
+
+const QString kCandidatesSql = QStringLiteral(
+    "SELECT RSBNSelect.RSBN, RSBN.ID, RSBN.Code, RSBN.Name, RSBN.FVOR, RSBNSelect.L"
+    " FROM RSBNSelect INNER JOIN RSBN ON RSBNSelect.RSBN = RSBN.Code"
+    " ORDER BY RSBNSelect.L, RSBN.Code");
+
+// Radians of a coordinate in the stored form within the limits of the entry
+// group's check (what IsStoredLatitudeText / IsStoredLongitudeText accept:
+// "N57*20.00", "E061*55.00", a comma allowed for the point), read without
+// building any text, as the search reads every beacon of the file. The value
+// is StoredCoordToRadians' (degrees + minutes / 60, the minutes the double
+// nearest to the decimal text, which hundredths / 100.0 is). Any other text,
+// the route calculation refuses as well: false.
+bool ReadStoredCoordinate(QStringView text, bool latitude, double& radians)
+{
+    const int degreeDigits = latitude ? 2 : 3;
+    const int limit = latitude ? 90 : 180;
+    if (text.size() != degreeDigits + 7)
+        return false;
+    const char16_t letter = text[0].unicode();
+    const bool negative = letter == (latitude ? u'S' : u'W');
+    if (!negative && letter != (latitude ? u'N' : u'E'))
+        return false;
+    const auto number = [&](qsizetype from, int digits, int& value) {
+        value = 0;
+        for (qsizetype i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    const qsizetype star = 1 + degreeDigits;
+    int d = 0, m = 0, h = 0;
+    if (!number(1, degreeDigits, d) || text[star] != u'*' || !number(star + 1, 2, m)
+        || (text[star + 3] != u'.' && text[star + 3] != u',') || !number(star + 4, 2, h))
+        return false;
+    if (d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
+        return false;
+    radians = (d + ((m * 100 + h) / 100.0) / 60.0) * kDegToRad * (negative ? -1.0 : 1.0);
+    return true;
+}
+
+constexpr double kLatitudeMarginKm = 1.0;
+
+struct Candidate
+{
+    qint64 code;
+    double distanceKm;  // rounded
+};
+
+}  // namespace
+
+BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
+{
+    BeaconSearchResult result;
+    const QSqlDatabase db = db::Connection();
+
+    // One transaction for the emptying and the filling: the list a picker
+    // reads is either the whole of this search or the whole of the last one,
+    // and twenty inserts cost one commit instead of twenty.
+    std::optional<db::Transaction> transaction;
+    try {
+        transaction.emplace(db);
+        db::Exec(db, QStringLiteral("DELETE FROM RSBNSelect"));
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorOfClearing) + QStringLiteral(" [RSBNSelect]"));
+        return result;
+    }
+
+    // The candidates are found before any is stored, so that a failed read
+    // of the beacons leaves no half list behind.
+    QList<Candidate> candidates;
+    QStringList unreadableTexts;
+    try {
+        db::Query q(db, QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
+        q.exec();
+        while (q.next()) {
+            const QSqlQuery& row = q.raw();
+            const QVariant storedRange = row.value(4);
+            // Null reads as 0: such a beacon serves only its own position.
+            const std::optional<double> range = storedRange.isNull() ? 0.0 : ReadStoredNumber(storedRange);
+            Position beacon;
+            const QString lat = row.value(2).toString();
+            const QString lon = row.value(3).toString();
+            const bool placed = ReadStoredCoordinate(lat, true, beacon.lat) && ReadStoredCoordinate(lon, false, beacon.lon);
+            if (!placed || !range) {
+                const QString id = row.value(1).toString();
+                result.unreadable << QStringLiteral("%1 (%2)").arg(id).arg(row.value(0).toLongLong());
+                unreadableTexts << QStringLiteral("Beacon %1 (%2 %3): ").arg(id, lat, lon)
+                        + (placed ? QStringLiteral("the range '%1' cannot be read").arg(storedRange.toString())
+                                  : QStringLiteral("the coordinates cannot be read"));
+                continue;
+            }
+            // No great circle is shorter than the difference of the
+            // latitudes: most beacons of the world are out of range by that
+            // alone. The margin keeps every beacon whose distance the full
+            // formula could put within range.
+            if (std::abs(beacon.lat - position.lat) * kRadToDeg * kKmPerDegree > *range + kLatitudeMarginKm)
+                continue;
+            const double d = GreatCircleDistance(beacon, position);
+            if (d <= *range)
+                candidates.push_back({row.value(0).toLongLong(), RoundTenth(d)});
+        }
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [RSBN]"));
+        return result;
+    }
+
+    try {
+        for (const Candidate& c : candidates) {
+            db::Query insert(db, QStringLiteral("INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)"));
+            insert.bind(c.code).bind(c.distanceKm).exec();
+        }
+        transaction->commit();
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [RSBNSelect]"));
+        return result;
+    }
+
+    if (!unreadableTexts.isEmpty())
+        ShowError(owner, unreadableTexts.join(u'\n'));
+    result.candidates = int(candidates.size());
+    result.outcome = candidates.isEmpty() ? BeaconSearchResult::Outcome::NoneInRange
+                                          : BeaconSearchResult::Outcome::Found;
+    return result;
+}
+
+QString BeaconCandidatesSql()
+{
+    return kCandidatesSql;
+}
+
+QList<BeaconCandidate> ReadBeaconCandidates(const QSqlDatabase& db)
+{
+    db::Query q(db, kCandidatesSql);
+    q.exec();
+    QList<BeaconCandidate> out;
+    while (q.next()) {
+        BeaconCandidate c;
+        c.code = q.value(0).toLongLong();
+        c.id = q.value(1).toString();
+        c.name = q.value(3).toString();
+        c.vor = q.value(4).toLongLong() != 0;
+        c.distanceKm = q.value(5).toDouble();
+        out << c;
+    }
+    return out;
+}
+
+}  // namespace arvel::nav
