@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, prepare the demo program folder, start Arvel
 #   make test   install what is missing, build, run every test
 #   make build  configure and build only
+#   make test-sanitized  every test again under AddressSanitizer and UBSan (CI)
 #   make fuzz   run every fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 
 BUILD_DIR ?= build
@@ -10,13 +11,14 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
-	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev
+	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils
 
+SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build run test bench demo fuzz clean
+.PHONY: all deps build run test test-sanitized bench demo fuzz clean
 
 all: build
 
@@ -48,6 +50,16 @@ run: demo
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (CI runs it after make test); any report fails.
+# Qt's own allocations that live until exit are not leaks of ours.
+test-sanitized: deps
+	[ -f $(SAN_DIR)/CMakeCache.txt ] || cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DARVEL_SANITIZE=ON \
+		-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+	cmake --build $(SAN_DIR) -j $(JOBS)
+	cd $(SAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build
 	@for b in $(BIN_DIR)/bench_*; do echo "== $$b"; $$b; done

@@ -4,6 +4,7 @@
 #include "foundation/inifile.h"
 #include "nav/coords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -109,11 +110,18 @@ QString FlightPlanCoordinate(const QString& stored)
     return t + u'\'';
 }
 
+// Feet as a whole number, halves to even. A damaged stored value far beyond
+// any altitude is held at +-1e15 rather than overflow the conversion.
+qint64 WholeFeet(double feet)
+{
+    return qint64(std::clamp(nav::RoundHalfEven(feet), -1e15, 1e15));
+}
+
 QString ElevationText(const std::optional<double>& h)
 {
     if (!h || *h == 0.0 || !std::isfinite(*h))
         return QStringLiteral("+000000.00");
-    return nav::SignedAltitudeText(qint64(nav::RoundHalfEven(*h)));
+    return nav::SignedAltitudeText(WholeFeet(*h));
 }
 
 }  // namespace
@@ -187,7 +195,7 @@ QString FlightPlanLongitude(const QString& stored)
 
 QByteArray WriteFlightPlan(const nav::RouteReport& route)
 {
-    const qint64 feet = qint64(nav::RoundHalfEven(double(route.fl.value_or(0)) * kFeetPerMetre));
+    const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
     QStringList lines;
     lines << QStringLiteral("[flightplan]")
           << QStringLiteral("title=") + route.apV + QStringLiteral(" to ") + route.apP

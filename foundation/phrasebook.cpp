@@ -272,6 +272,28 @@ constexpr std::array<CaptionEntry, 26> kTF_Main{{
     {{"LANGUAGE", "FL", "FL"}, T::Column, "G1", 5},
 }};
 
+// The print preview of the reports (a window of our own; its keys are new).
+constexpr std::array<CaptionEntry, 18> kTF_Preview{{
+    {{"LANGUAGE", "PreviewTitle", "Preview"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
+    {{"LANGUAGE", "PageSetup", "Page setup"}, T::Text, "BPageSetup", 0},
+    {{"LANGUAGE", "SaveToPDF", "Save as PDF"}, T::Text, "BSave", 0},
+    {{"LANGUAGE", "FirstPage", "First page"}, T::Hint, "BFirst", 0},
+    {{"LANGUAGE", "PriorPage", "Previous page"}, T::Hint, "BPrior", 0},
+    {{"LANGUAGE", "NextPage", "Next page"}, T::Hint, "BNext", 0},
+    {{"LANGUAGE", "LastPage", "Last page"}, T::Hint, "BLast", 0},
+    {{"LANGUAGE", "Page", "Page"}, T::Text, "LPage", 0},
+    {{"LANGUAGE", "ZoomOut", "Zoom out"}, T::Hint, "BZoomOut", 0},
+    {{"LANGUAGE", "ZoomIn", "Zoom in"}, T::Hint, "BZoomIn", 0},
+    {{"LANGUAGE", "WholePage", "Whole page"}, T::Item, "PZoom", 0},
+    {{"LANGUAGE", "PageWidth", "Page width"}, T::Item, "PZoom", 1},
+    {{"LANGUAGE", "Find", "Find"}, T::Text, "LFind", 0},
+    {{"LANGUAGE", "FindPrevious", "Find previous"}, T::Hint, "BFindPrior", 0},
+    {{"LANGUAGE", "FindNext", "Find next"}, T::Hint, "BFindNext", 0},
+    {{"LANGUAGE", "TextNotFound", "Text not found"}, T::Label, "TextNotFound", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+}};
+
 }  // namespace
 
 std::span<const CaptionEntry> WindowCaptions(std::string_view w)
@@ -308,6 +330,8 @@ std::span<const CaptionEntry> WindowCaptions(std::string_view w)
         return kTF_Punkts;
     if (w == "TF_Main")
         return kTF_Main;
+    if (w == "TF_Preview")
+        return kTF_Preview;
     return {};
 }
 

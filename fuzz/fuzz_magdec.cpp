@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!table)
         return 0;
     const QString latText = QStringLiteral("%1%2*%3.00")
-                                .arg(lat < 0 ? u'S' : u'N')
+                                .arg(QChar(lat < 0 ? u'S' : u'N'))
                                 .arg(std::abs(lat), 2, 10, QChar(u'0'))
                                 .arg(data[1] % 60, 2, 10, QChar(u'0'));
     const QString lonText = QStringLiteral("%1%2*%3.00")
-                                .arg(lon < 0 ? u'W' : u'E')
+                                .arg(QChar(lon < 0 ? u'W' : u'E'))
                                 .arg(std::abs(lon), 3, 10, QChar(u'0'))
                                 .arg(data[2] % 60, 2, 10, QChar(u'0'));
     const double d = table->at(latText, lonText);

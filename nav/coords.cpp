@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace arvel::nav {
@@ -278,6 +279,12 @@ double RoundToTenths(double value)
 
 qint64 TenthsOf(double value)
 {
+    // No stored value comes near the limit; a damaged one must still not
+    // overflow the conversion.
+    constexpr double kLimit = 9.0e15;
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, -kLimit, kLimit);
     const double whole = std::trunc(value);
     return qint64(whole) * 10 + qint64(RoundHalfEven((value - whole) * 10.0));
 }

@@ -79,7 +79,8 @@ QString TwoDecimalsText(double value);                    // 152.4 -> 152.40
 double RoundToTenths(double value);                       // trunc + halves-to-even tenths; never -0.0
 // The same rounding as a whole number of tenths (RoundToTenths(32.3) is 323),
 // so that values written x10 or x1000 come from integers, not from a product
-// of doubles (32.3 * 1000 is 32299.999...). |value| must stay below 9e17.
+// of doubles (32.3 * 1000 is 32299.999...). Values beyond +-9e15 count as
+// +-9e15 (so that the tenths x100 still fit), NaN as 0.
 qint64 TenthsOf(double value);
 QString FirstCommaField(const QString& text);
 QString DropCommaFields(const QString& text, int n);

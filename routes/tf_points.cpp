@@ -4,6 +4,7 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/tf_preview.h"
 #include "app/widgets/enterkey.h"
 #include "app/widgets/progressmeter.h"
 #include "db/database.h"
@@ -15,6 +16,7 @@
 #include "nav/routecalc.h"
 #include "reference/pointsdata.h"
 #include "reference/tf_ppm.h"
+#include "report/flightlog.h"
 #include "routes/routedata.h"
 #include "routes/tf_ppmsel.h"
 #include "routes/tf_psh.h"
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace arvel {
 
@@ -47,6 +50,12 @@ const QColor kWorkingText(0, 0, 0);
 constexpr int kHandDeclinationColumn = 3;
 
 const QString kPoints = QStringLiteral(" [Points]");
+
+// The flight level to write: an untouched Null stays Null.
+std::optional<qint64> EditedFlightLevel(int shown, const std::optional<qint64>& loaded)
+{
+    return (!loaded && shown == 0) ? std::nullopt : std::optional<qint64>(shown);
+}
 
 std::vector<GridColumn> PointColumns()
 {
@@ -197,8 +206,10 @@ void TF_Points::loadHeader()
     const auto field = [&](const char* name) {
         return row < 0 ? QVariant() : m_routes.valueAt(row, QLatin1String(name));
     };
-    ui->PName->setText(field("Name").toString());
-    ui->PAP_V->setText(field("AP_V").toString());
+    m_loadedName = field("Name").toString();
+    m_loadedApV = field("AP_V").toString();
+    ui->PName->setText(m_loadedName);
+    ui->PAP_V->setText(m_loadedApV);
     ui->PAP_P->setText(field("AP_P").toString());
     const QVariant fl = field("FL");
     m_loadedFL = fl.isNull() ? std::nullopt : std::optional<qint64>(fl.toLongLong());
@@ -255,17 +266,29 @@ void TF_Points::FormClose()
         }
     }
     if (m_route != 0 && !deleted) {
-        const int fl = ui->PFL->value();
-        const std::optional<qint64> level =
-            (!m_loadedFL && fl == 0) ? std::nullopt : std::optional<qint64>(fl);
         try {
-            routes::SaveRouteHeader(c, m_route, nav::ApostrophesToBackquotes(ui->PName->text()),
-                                    ui->PAP_V->text(), level);
+            saveHeader();
         } catch (const db::SqlError&) {
             ShowError(mainWindow(), Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Routes]"));
         }
     }
     requeryRoutes();
+}
+
+bool TF_Points::headerEdited() const
+{
+    return nav::ApostrophesToBackquotes(ui->PName->text()) != m_loadedName || ui->PAP_V->text() != m_loadedApV
+           || EditedFlightLevel(ui->PFL->value(), m_loadedFL) != m_loadedFL;
+}
+
+void TF_Points::saveHeader()
+{
+    const QString name = nav::ApostrophesToBackquotes(ui->PName->text());
+    const std::optional<qint64> level = EditedFlightLevel(ui->PFL->value(), m_loadedFL);
+    routes::SaveRouteHeader(db::Connection(), m_route, name, ui->PAP_V->text(), level);
+    m_loadedName = name;
+    m_loadedApV = ui->PAP_V->text();
+    m_loadedFL = level;
 }
 
 bool TF_Points::eventFilter(QObject* watched, QEvent* event)
@@ -600,7 +623,41 @@ void TF_Points::C2Click()
 
 void TF_Points::BPrintClick()
 {
-    // The flight log report is not part of this window yet.
+    if (m_points.isEmpty())
+        return;
+    if (!routeCalculated()) {
+        ShowError(this, Tr(phrase::RouteNoCalculate));
+        return;
+    }
+    GuardedSlot(this, [&] {
+        std::optional<report::PreparedReport> prepared;
+        {
+            WaitCursor wait;
+            // The route row is written only when the header holds edits the
+            // file has not: the flight log shows what is typed, nothing else changes.
+            if (headerEdited()) {
+                try {
+                    saveHeader();
+                } catch (const db::SqlError&) {
+                    wait.restore();
+                    ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QP]"));
+                    return;
+                }
+            }
+            report::FlightLogPrinting printing =
+                report::PrepareFlightLog(db::Connection(), m_route, report::FlightLogTemplatePath());
+            if (!printing.report) {
+                wait.restore();
+                ShowError(this, printing.message + QStringLiteral("\n\r") + printing.reason);
+                return;
+            }
+            prepared = std::move(printing.report);
+        }
+        TF_Preview preview(std::move(*prepared), this);
+        static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+        preview.setSuggestedFileName(QString(m_loadedName).replace(unsafe, QStringLiteral("_")).trimmed());
+        preview.exec();
+    });
 }
 
 bool TF_Points::exportAllowed()

@@ -39,6 +39,8 @@ class TF_RSBNSel;
 // the route's state. The first and the last route point can be
 // neither changed nor deleted, nothing is added after the last one.
 // Calculate runs the route calculation with the meter showing its progress.
+// Print shows the flight log of a calculated route in the preview; it writes
+// the header first only when it has unsaved edits.
 // Close writes the header (name, departure ID, flight level) and, for a route
 // without points, offers to delete it; the routes list is then re-queried on
 // the route.
@@ -127,6 +129,10 @@ private:
     void requeryRoutes();
     // Shows the not-calculated refusal of the exports; true when the route may be exported.
     bool exportAllowed();
+    // The header's name, departure or flight level differ from what was loaded.
+    bool headerEdited() const;
+    // Writes the header; throws db::SqlError.
+    void saveHeader();
     QWidget* mainWindow();
 
     std::unique_ptr<Ui::TF_Points> ui;
@@ -139,7 +145,9 @@ private:
     TF_PSH* m_exportDialog = nullptr;
     FlightPlanSaveChooser m_saveChooser;
     qint64 m_route = 0;
-    // The flight level as loaded, so that an untouched Null stays Null.
+    // The header as loaded; the flight level so that an untouched Null stays Null.
+    QString m_loadedName;
+    QString m_loadedApV;
     std::optional<qint64> m_loadedFL;
 };
 

@@ -5,6 +5,7 @@
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
+//   arvel-tool [--dir FOLDER] print-log CODE OUT.pdf
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //   arvel-tool [--dir FOLDER] import-pln FILE
 //   arvel-tool [--dir FOLDER] export-pln CODE FILE
@@ -19,13 +20,15 @@
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace arvel;
 using namespace arvel::cli;
@@ -38,6 +41,7 @@ constexpr const char* kUsage =
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
+    "  print-log CODE OUT.pdf     write the flight log of calculated route CODE (template FOLDER/pp.fr3) as PDF\n"
     "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
     "  import-pln FILE            import a flight plan as a new route and print its code\n"
     "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced)\n"
@@ -50,11 +54,16 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text, which takes a GUI application (run without a display).
+    const bool printing = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "print-log") == 0; });
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     StderrMessages messages(true);
     SetMessages(&messages);
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
         if (!QFileInfo(args[1]).isDir())
             return Fail(QStringLiteral("no folder %1").arg(args[1]));
@@ -66,6 +75,7 @@ int main(int argc, char** argv)
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
+        {QStringLiteral("print-log"), PrintLog},
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
         {QStringLiteral("import-pln"), ImportPln},
         {QStringLiteral("export-pln"), ExportPln},

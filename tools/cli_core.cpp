@@ -82,30 +82,15 @@ int Calc(const QStringList& args)
 {
     if (args.size() != 1)
         return Fail(QStringLiteral("calc takes CODE"));
-    const std::optional<qint64> code = ReadCode(args[0]);
-    if (!code)
-        return Fail(QStringLiteral("bad route code '%1': expected a whole number").arg(args[0]));
-    QString error;
-    if (!OpenProgramDatabase(error))
-        return Fail(error);
-    UseDotNumbers();
-    int result = 1;
-    try {
-        if (db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Routes WHERE Code = %1").arg(*code)).toInt() == 0) {
-            Fail(QStringLiteral("no route with code %1 in %2").arg(*code).arg(ProgramFolder() + db::kDatabaseFileName));
-        } else {
-            CalcMessages messages;
-            ScopedMessages scope(&messages);
-            if (nav::CalculateRoute(*code)) {
-                Print(messages.completion.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-                result = 0;
-            }
-        }
-    } catch (const db::SqlError& e) {
-        Fail(QString::fromStdString(e.what()));
-    }
-    db::CloseConnection();
-    return result;
+    return RunOnRoute(args[0], [](qint64 code) {
+        UseDotNumbers();
+        CalcMessages messages;
+        ScopedMessages scope(&messages);
+        if (!nav::CalculateRoute(code))
+            return 1;
+        Print(messages.completion.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return 0;
+    });
 }
 
 }  // namespace arvel::cli

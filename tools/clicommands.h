@@ -9,6 +9,7 @@ int InitDb(const QStringList& args);
 int Leg(const QStringList& args);
 int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
+int PrintLog(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
 int ImportPln(const QStringList& args);
 int ExportPln(const QStringList& args);

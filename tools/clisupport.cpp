@@ -1,6 +1,7 @@
 #include "tools/clisupport.h"
 
 #include "db/database.h"
+#include "db/sql.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -70,6 +71,27 @@ bool OpenProgramDatabase(QString& error)
         ReadLanguageSetting();
     }
     return true;
+}
+
+int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& body)
+{
+    const std::optional<qint64> code = ReadCode(codeText);
+    if (!code)
+        return Fail(QStringLiteral("bad route code '%1': expected a whole number").arg(codeText));
+    QString error;
+    if (!OpenProgramDatabase(error))
+        return Fail(error);
+    int result = 1;
+    try {
+        if (db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Routes WHERE Code = %1").arg(*code)).toInt() == 0)
+            Fail(QStringLiteral("no route with code %1 in %2").arg(*code).arg(ProgramFolder() + db::kDatabaseFileName));
+        else
+            result = body(*code);
+    } catch (const db::SqlError& e) {
+        result = Fail(QString::fromStdString(e.what()));
+    }
+    db::CloseConnection();
+    return result;
 }
 
 void UseDotNumbers()

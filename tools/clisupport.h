@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What every arvel-tool command shares: failure and output conventions, the
@@ -31,6 +32,12 @@ std::optional<qint64> ReadCode(const QString& text);
 // Opens the program folder's database and reads its settings (language, paths)
 // as the program does at start-up. On failure returns false and sets `error`.
 bool OpenProgramDatabase(QString& error);
+
+// The frame of a command on one route: reads the route code `codeText`,
+// opens the program folder's database, makes sure the route is there, runs
+// `body` with the code, reports a database failure as "error: ..." and closes
+// the database again. Returns the exit code (body's, or 1 on a failure).
+int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& body);
 
 // Sets the default locale to C so that every number printed uses ".", after
 // the program folder's settings have been read.

@@ -229,6 +229,9 @@ private Q_SLOTS:
         nav::RouteReport route = GoldenRoute();
         route.fl = fl < 0 ? std::nullopt : std::optional<qint64>(fl);
         QVERIFY(WriteFlightPlan(route).contains(cruise.toLatin1()));
+        // A damaged elevation is written, not converted past the integer range.
+        route.points[1].h = 1e300;
+        QVERIFY(WriteFlightPlan(route).contains("KL, N, N56* 17.33', E06* 10.00', +1000000000000000.00, "));
         // Names beyond ASCII reach the simulator in its code page.
         route.apV = QString::fromUtf8("ШРМ");
         QVERIFY(WriteFlightPlan(route).contains("title=\xD8\xD0\xCC to ULLI\r\n"));

@@ -148,6 +148,7 @@ private Q_SLOTS:
         QTest::newRow("4.35 km") << 4.35 << -0.04 << "4300,0,5,0,";
         QTest::newRow("1.15 km") << 1.15 << 8.2 << "1100,0,5,82,";
         QTest::newRow("large") << -9999.95 << 359.95 << "10000000,0,5,3599,";  // 359.95 lies below
+        QTest::newRow("damaged, held at the limit") << 1e300 << -1e300 << "9000000000000000000,0,5,-90000000000000000,";
     }
     void routeFileExact()
     {

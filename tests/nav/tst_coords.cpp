@@ -207,12 +207,15 @@ private Q_SLOTS:
         QTest::newRow("negative to zero") << -0.04 << qint64(0);
         QTest::newRow("minus zero") << -0.0 << qint64(0);
         QTest::newRow("large") << 123456.78 << qint64(1234568);
+        QTest::newRow("beyond the limit") << 1e300 << qint64(90000000000000000);
     }
     void tenths()
     {
         QFETCH(double, x);
         QFETCH(qint64, tenths);
         QCOMPARE(TenthsOf(x), tenths);
+        if (std::fabs(x) > 1e15)
+            return;
         QCOMPARE(TenthsOf(x) * 100, qint64(std::llround(RoundToTenths(x) * 10)) * 100);
         QVERIFY(!std::signbit(RoundToTenths(x)) || RoundToTenths(x) != 0.0);
         QCOMPARE(RoundToTenths(x), double(tenths) / 10.0);

@@ -1,0 +1,349 @@
+#include "report/reportlayout.h"
+
+#include "foundation/displayformat.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace arvel::report {
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+QString FormatValue(const QVariant& v, const ReportObject& o)
+{
+    if (IsNull(v))
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (IsNumber(v)) {
+        const double x = v.toDouble();
+        if (o.hideZeros && x == 0)
+            return {};
+        return FormatNumber(x, o.format.isEmpty() ? QStringLiteral("%g") : o.format, o.decimalSeparator);
+    }
+    return v.toString();
+}
+
+void CheckNames(const std::vector<Band>& bands, const ReportData& data)
+{
+    for (const Band& b : bands) {
+        if (b.type == Band::Type::Data && !data.dataset(b.dataset))
+            throw ReportError(QStringLiteral("line %1: unknown dataset '%2'").arg(b.line).arg(b.dataset));
+        for (const ReportObject& o : b.objects) {
+            CheckNames(o.bands, data);
+            for (const TextPart& p : o.parts) {
+                if (!p.expression)
+                    continue;
+                for (const Expression::Name& n : p.expression->names()) {
+                    if (n.dataset.isEmpty()) {
+                        if (!IsSystemVariable(n.name) && !data.hasVariable(n.name))
+                            throw ReportError(QStringLiteral("line %1: unknown variable '%2'").arg(o.line).arg(n.name));
+                        continue;
+                    }
+                    const Dataset* d = data.dataset(n.dataset);
+                    if (!d)
+                        throw ReportError(QStringLiteral("line %1: unknown dataset '%2'").arg(o.line).arg(n.dataset));
+                    if (d->fieldIndex(n.name) < 0)
+                        throw ReportError(QStringLiteral("line %1: dataset '%2' has no field '%3'")
+                                              .arg(o.line).arg(n.dataset, n.name));
+                }
+            }
+        }
+    }
+}
+
+class Layout : public ExpressionScope
+{
+public:
+    Layout(const ReportTemplate& t, const ReportData& data, int totalPages)
+        : m_t(t), m_data(data), m_totalPages(totalPages)
+    {
+        m_doc.title = t.name;
+        m_doc.page = t.page;
+        const QSizeF paper = t.page.paperSize();
+        m_left = t.page.margins.left();
+        m_top = t.page.margins.top();
+        m_footerTop = paper.height() - t.page.margins.bottom();
+        for (const Band& b : t.bands) {
+            switch (b.type) {
+            case Band::Type::Title: m_title = &b; break;
+            case Band::Type::PageHeader: m_pageHeader = &b; break;
+            case Band::Type::ColumnHeader: m_columnHeader = &b; break;
+            case Band::Type::PageFooter: m_pageFooter = &b; break;
+            default: m_body.push_back(&b); break;
+            }
+        }
+        if (m_pageFooter)
+            m_footerTop -= bandHeight(*m_pageFooter);
+    }
+
+    Document run()
+    {
+        startPage();
+        for (std::size_t i = 0; i < m_body.size(); ++i) {
+            const Band& b = *m_body[i];
+            if (b.type != Band::Type::Data) {
+                // A header keeps the first row of its data band with it.
+                const Band* next = i + 1 < m_body.size() ? m_body[i + 1] : nullptr;
+                const bool headsRows = b.type == Band::Type::Header && next && next->type == Band::Type::Data
+                                       && m_data.dataset(next->dataset)->rowCount() > 0;
+                place(b, headsRows ? bandHeight(*next) : 0);
+                continue;
+            }
+            const Band* header = i > 0 && m_body[i - 1]->type == Band::Type::Header && m_body[i - 1]->repeat
+                                     ? m_body[i - 1]
+                                     : nullptr;
+            const Dataset* d = m_data.dataset(b.dataset);
+            m_repeatHeader = header;
+            for (int row = 0; row < d->rowCount(); ++row) {
+                m_rows[b.dataset.toLower()] = row;
+                m_line = row + 1;
+                place(b);
+            }
+            m_repeatHeader = nullptr;
+        }
+        finishPage();
+        return std::move(m_doc);
+    }
+
+    QVariant variable(const QString& lowerName) const override
+    {
+        if (lowerName == QLatin1String("page"))
+            return m_pageNumber;
+        if (lowerName == QLatin1String("totalpages"))
+            return m_totalPages;
+        if (lowerName == QLatin1String("line"))
+            return m_line;
+        return m_data.variable(lowerName);
+    }
+
+    QVariant field(const QString& lowerDataset, const QString& lowerField) const override
+    {
+        const Dataset* d = m_data.dataset(lowerDataset);
+        if (!d)
+            return {};
+        return d->value(m_rows.value(lowerDataset, 0), d->fieldIndex(lowerField));
+    }
+
+private:
+    // ---- pages ----------------------------------------------------------------------
+
+    void startPage()
+    {
+        m_doc.pages.emplace_back();
+        m_pageNumber = int(m_doc.pages.size());
+        m_y = m_top;
+        if (m_pageHeader)
+            emitAt(*m_pageHeader);
+        if (m_pageNumber == 1 && m_title)
+            emitAt(*m_title);
+        if (m_columnHeader)
+            emitAt(*m_columnHeader);
+        if (m_repeatHeader)
+            emitAt(*m_repeatHeader);
+        m_bodyStart = m_y;
+    }
+
+    void finishPage()
+    {
+        if (!m_pageFooter)
+            return;
+        m_y = m_footerTop;
+        emitAt(*m_pageFooter);
+    }
+
+    // The band at the current position, on a new page when it (and the
+    // `keepWith` millimetres that must follow it) does not fit below what the
+    // page holds already.
+    void place(const Band& b, double keepWith = 0)
+    {
+        const double h = bandHeight(b);
+        if (m_y + h + keepWith > m_footerTop + kEpsilon && m_y > m_bodyStart + kEpsilon) {
+            finishPage();
+            startPage();
+        }
+        emitAt(b, h);
+    }
+
+    void emitAt(const Band& b, double height = -1)
+    {
+        const double h = height < 0 ? bandHeight(b) : height;
+        emitBand(b, m_left, m_y);
+        m_y += h;
+    }
+
+    // ---- heights --------------------------------------------------------------------
+
+    double bandHeight(const Band& b) const
+    {
+        double h = b.height;
+        for (const ReportObject& o : b.objects) {
+            if (o.kind == ReportObject::Kind::Block)
+                h = std::max(h, o.rect.y() + blockHeight(o));
+        }
+        return h;
+    }
+
+    double blockHeight(const ReportObject& block) const
+    {
+        double h = 0;
+        for (const Band& b : block.bands) {
+            const double bh = bandHeight(b);
+            h += b.type == Band::Type::Data ? bh * m_data.dataset(b.dataset)->rowCount() : bh;
+        }
+        return std::max(h, block.rect.height());
+    }
+
+    // ---- output ---------------------------------------------------------------------
+
+    DocPage& page() { return m_doc.pages.back(); }
+
+    void emitBand(const Band& b, double x, double y)
+    {
+        for (const ReportObject& o : b.objects)
+            emitObject(o, x, y);
+    }
+
+    void emitObject(const ReportObject& o, double x, double y)
+    {
+        if (o.kind == ReportObject::Kind::Line) {
+            DocItem item;
+            item.kind = DocItem::Kind::Line;
+            item.line = o.segment.translated(x, y);
+            item.color = o.lineColor;
+            item.width = o.lineWidth;
+            item.style = o.lineStyle;
+            page().items.push_back(std::move(item));
+            return;
+        }
+        QRectF r = o.rect.translated(x, y);
+        if (o.kind == ReportObject::Kind::Block)
+            r.setHeight(blockHeight(o));
+        if (o.fill.isValid()) {
+            DocItem fill;
+            fill.kind = DocItem::Kind::Fill;
+            fill.rect = r;
+            fill.color = o.fill;
+            page().items.push_back(std::move(fill));
+        }
+        if (o.kind == ReportObject::Kind::Text)
+            emitText(o, r);
+        else if (o.kind == ReportObject::Kind::Block)
+            emitBlockBands(o, r);
+        emitFrame(o.frame, r);
+    }
+
+    void emitBlockBands(const ReportObject& block, const QRectF& r)
+    {
+        double y = r.top();
+        const int line = m_line;
+        for (const Band& b : block.bands) {
+            const double h = bandHeight(b);
+            if (b.type != Band::Type::Data) {
+                emitBand(b, r.left(), y);
+                y += h;
+                continue;
+            }
+            const QString key = b.dataset.toLower();
+            const int rows = m_data.dataset(b.dataset)->rowCount();
+            for (int row = 0; row < rows; ++row) {
+                m_rows[key] = row;
+                m_line = row + 1;
+                emitBand(b, r.left(), y);
+                y += h;
+            }
+        }
+        m_line = line;
+    }
+
+    void emitText(const ReportObject& o, const QRectF& r)
+    {
+        QString text;
+        for (const TextPart& p : o.parts)
+            text += p.expression ? FormatValue(p.expression->evaluate(*this), o) : p.literal;
+        if (text.isEmpty())
+            return;
+        DocItem item;
+        item.kind = DocItem::Kind::Text;
+        item.rect = r.adjusted(o.padding, 0, -o.padding, 0);
+        item.color = o.color;
+        item.text = std::move(text);
+        item.font = font(o.font);
+        item.flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        page().items.push_back(std::move(item));
+    }
+
+    void emitFrame(const Frame& f, const QRectF& r)
+    {
+        if (!f.sides || f.width <= 0)
+            return;
+        const auto line = [&](QPointF a, QPointF b) {
+            DocItem item;
+            item.kind = DocItem::Kind::Line;
+            item.line = QLineF(a, b);
+            item.color = f.color;
+            item.width = f.width;
+            page().items.push_back(std::move(item));
+        };
+        if (f.sides & kLeft)
+            line(r.topLeft(), r.bottomLeft());
+        if (f.sides & kTop)
+            line(r.topLeft(), r.topRight());
+        if (f.sides & kRight)
+            line(r.topRight(), r.bottomRight());
+        if (f.sides & kBottom)
+            line(r.bottomLeft(), r.bottomRight());
+    }
+
+    // Fonts sized in painting units, so that their metrics do not depend on the
+    // device; hinting off, so that the glyphs scale alike on screen and paper.
+    QFont font(const FontSpec& s)
+    {
+        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.size).arg(s.bold).arg(s.italic).arg(s.underline);
+        const auto it = m_fonts.constFind(key);
+        if (it != m_fonts.constEnd())
+            return *it;
+        QFont f(s.family);
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(std::max(1, qRound(s.size * 25.4 / 72.0 * kUnitsPerMm)));
+        f.setBold(s.bold);
+        f.setItalic(s.italic);
+        f.setUnderline(s.underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        m_fonts.insert(key, f);
+        return f;
+    }
+
+    const ReportTemplate& m_t;
+    const ReportData& m_data;
+    int m_totalPages;
+    Document m_doc;
+    const Band* m_title = nullptr;
+    const Band* m_pageHeader = nullptr;
+    const Band* m_columnHeader = nullptr;
+    const Band* m_pageFooter = nullptr;
+    const Band* m_repeatHeader = nullptr;
+    std::vector<const Band*> m_body;
+    double m_left = 0, m_top = 0, m_footerTop = 0;
+    double m_y = 0, m_bodyStart = 0;
+    int m_pageNumber = 0;
+    int m_line = 0;
+    QHash<QString, int> m_rows;  // lower-case dataset name -> current row
+    QHash<QString, QFont> m_fonts;
+};
+
+}  // namespace
+
+Document PrepareReport(const ReportTemplate& t, const ReportData& data)
+{
+    CheckNames(t.bands, data);
+    Document doc = Layout(t, data, 0).run();
+    // The number of pages is known only once they are laid out.
+    if (t.usesTotalPages)
+        doc = Layout(t, data, int(doc.pages.size())).run();
+    return doc;
+}
+
+}  // namespace arvel::report
