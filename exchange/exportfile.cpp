@@ -89,11 +89,8 @@ QString SavingErrorText(const QString& path, const QString& reason)
 
 QByteArray SimulatorText(const QString& text)
 {
-    const QByteArray cp1251 = EncodeCp1251(text);
-    // EncodeCp1251 writes '?' for a character it cannot hold.
-    if (DecodeCp1251(cp1251) == text)
-        return cp1251;
-    return text.toUtf8();
+    const std::optional<QByteArray> cp1251 = EncodeCp1251(text);
+    return cp1251 ? *cp1251 : text.toUtf8();
 }
 
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
