@@ -23,6 +23,7 @@
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
+#include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
 #include "routes/tf_rsbnsel.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     arvel::TF_Points routeEditor(main.QRoutes(), pointPicker, &main);
     arvel::TF_RCreate routeCreation(main.QRoutes(), &main);
     routeEditor.setPointEditor(pointsList, pointEditor);
+    arvel::TF_PSH exportToNA(main.QRoutes(), &main);
+    routeEditor.setExportDialog(exportToNA);
     arvel::ConnectRouteWindows(main, routeCreation, routeEditor);
     arvel::TF_Punkts pointsWindow(pointsList, pointEditor, &main);
     pointsWindow.setRoutesList(&main.QRoutes());

@@ -201,6 +201,20 @@ bool IniFile::hasSection(const QString& section) const
     return findSection(section).header >= 0;
 }
 
+QList<std::pair<QString, QString>> IniFile::entries(const QString& section) const
+{
+    QList<std::pair<QString, QString>> out;
+    const Span span = findSection(section);
+    if (span.header < 0)
+        return out;
+    for (int i = span.header + 1; i < span.end; ++i) {
+        const QString k = EntryKey(m_lines[i].text);
+        if (!k.isNull())
+            out.append({k, EntryValue(m_lines[i].text)});
+    }
+    return out;
+}
+
 void IniFile::putLine(int index, const QString& text, bool replace)
 {
     Line line{text, {}, true, true};

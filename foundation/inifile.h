@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace arvel {
 
@@ -54,6 +56,10 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
+    // Every entry of the first section of that name, in file order, as
+    // (key as spelt, value read as readString reads it); empty when the
+    // section is missing.
+    QList<std::pair<QString, QString>> entries(const QString& section) const;
 
     // Writing the value a key already reads as leaves its line as it is.
     void writeString(const QString& section, const QString& key, const QString& value);

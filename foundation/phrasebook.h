@@ -81,6 +81,12 @@ inline constexpr Phrase RSBNIsNotFoundWithinRange{"PHRASES", "RSBNIsNotFoundWith
 inline constexpr Phrase StartInterface{"PHRASES", "StartInterface", "Start the interface..."};
 inline constexpr Phrase VORDMERSBNIsNotFoundWithinRange{"PHRASES", "VORDMERSBNIsNotFoundWithinRange", "VORDME/RSBN is not found within range"};
 inline constexpr Phrase WrongFormatOfTheFile{"PHRASES", "WrongFormatOfTheFile", "Wrong format of the file "};
+// Not in the original phrase set: what the exchange with the simulator says
+// where the old texts would report a silent loss or a wrong file as success.
+inline constexpr Phrase ImportMagDecNotRead{"PHRASES", "ImportMagDecNotRead", "The magnetic declination of the new points cannot be read from the simulator's table. The flight plan is not imported."};
+inline constexpr Phrase Q40NorthEastOnly{"PHRASES", "Q40NorthEastOnly", "The Q-40 takes points of the northern and eastern hemispheres only. Export impossible because of the point"};
+inline constexpr Phrase Q40PointsLeftOut{"PHRASES", "Q40PointsLeftOut", "The Q-40 holds 90 points. Points of the route not written:"};
+inline constexpr Phrase NALegsLeftOut{"PHRASES", "NALegsLeftOut", "The cell holds 65 legs. Legs of the route not written:"};
 // Variants some callers pass as their default.
 inline constexpr Phrase RouteMustContainNotLessTwoPoints_Editor{"PHRASES", "RouteMustContainNotLessTwoPoints", "The route must contain not less two points"};
 inline constexpr Phrase RouteNoCalculate_Meter{"PHRASES", "RouteNoCalculate", "Route no calculate "};

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace arvel::nav {
@@ -323,7 +324,21 @@ double RoundTenth(double x)
 double RoundToTenths(double value)
 {
     const double whole = std::trunc(value);
-    return whole + RoundHalfEven((value - whole) * 10.0) / 10.0;
+    // "+ 0.0" turns a -0.0 (from -0.0 or a negative value rounding to zero)
+    // into 0.0, which export files must show without a sign.
+    return whole + RoundHalfEven((value - whole) * 10.0) / 10.0 + 0.0;
+}
+
+qint64 TenthsOf(double value)
+{
+    // No stored value comes near the limit; a damaged one must still not
+    // overflow the conversion.
+    constexpr double kLimit = 9.0e15;
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, -kLimit, kLimit);
+    const double whole = std::trunc(value);
+    return qint64(whole) * 10 + qint64(RoundHalfEven((value - whole) * 10.0));
 }
 
 QString FirstCommaField(const QString& text)

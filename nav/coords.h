@@ -91,7 +91,12 @@ QString SignedAltitudeText(qint64 value);                 // 1500 -> +001500.00
 // File and database forms: ASCII digits and "." whatever the locale.
 QString SignedElevationText(double value);                // 152.36 -> +000152.40
 QString TwoDecimalsText(double value);                    // 152.4 -> 152.40
-double RoundToTenths(double value);                       // trunc + halves-to-even tenths
+double RoundToTenths(double value);                       // trunc + halves-to-even tenths; never -0.0
+// The same rounding as a whole number of tenths (RoundToTenths(32.3) is 323),
+// so that values written x10 or x1000 come from integers, not from a product
+// of doubles (32.3 * 1000 is 32299.999...). Values beyond +-9e15 count as
+// +-9e15 (so that the tenths x100 still fit), NaN as 0.
+qint64 TenthsOf(double value);
 QString FirstCommaField(const QString& text);
 QString DropCommaFields(const QString& text, int n);
 QString ReplaceAllChars(const QString& text, QChar ch, const QString& replacement);

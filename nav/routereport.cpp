@@ -36,7 +36,7 @@ QString StoredNumberText(const std::optional<double>& value)
 
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode)
 {
-    db::Query route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"));
+    db::Query route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"));
     route.bind(routeCode).exec();
     if (!route.next())
         return std::nullopt;
@@ -45,6 +45,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     r.name = route.text(QStringLiteral("Name"));
     r.apV = route.text(QStringLiteral("AP_V"));
     r.apP = route.text(QStringLiteral("AP_P"));
+    r.depID = route.text(QStringLiteral("Dep_ID"));
+    r.destID = route.text(QStringLiteral("Dest_ID"));
     r.s = route.optNumber(QStringLiteral("S"));
     r.vilka = route.optNumber(QStringLiteral("Vilka"));
     r.fl = OptInteger(route, QStringLiteral("FL"));

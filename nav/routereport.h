@@ -63,6 +63,8 @@ struct RouteReport
     QString name;
     QString apV;   // departure airport ID
     QString apP;   // destination airport ID
+    QString depID;   // departure as a flight-plan entry (Routes.Dep_ID)
+    QString destID;  // destination as a flight-plan entry (Routes.Dest_ID)
     std::optional<double> s;      // total distance, km
     std::optional<double> vilka;  // fork, degrees
     std::optional<qint64> fl;     // flight level, metres

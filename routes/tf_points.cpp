@@ -19,6 +19,7 @@
 #include "report/flightlog.h"
 #include "routes/routedata.h"
 #include "routes/tf_ppmsel.h"
+#include "routes/tf_psh.h"
 #include "routes/tf_rsbnsel.h"
 
 #include <QCoreApplication>
@@ -682,21 +683,23 @@ void TF_Points::BToPLNClick()
 {
     if (!exportAllowed())
         return;
-    // The flight plan export is not part of this window yet.
+    const int row = routeRow();
+    const auto text = [&](const char* field) { return m_routes.valueAt(row, QLatin1String(field)).toString(); };
+    ExportFlightPlanCommand(this, m_route, text("AP_V"), text("AP_P"), m_saveChooser);
 }
 
 void TF_Points::BToQ40Click()
 {
     if (!exportAllowed())
         return;
-    // The Q-40 export is not part of this window yet.
+    ExportQ40Command(this, m_route);
 }
 
 void TF_Points::BToPShClick()
 {
-    if (!exportAllowed())
+    if (!exportAllowed() || !m_exportDialog)
         return;
-    // The navigation-computer export is not part of this window yet.
+    m_exportDialog->exec();
 }
 
 }  // namespace arvel

@@ -2,6 +2,7 @@
 
 #include "db/rowset.h"
 #include "foundation/phrasebook.h"
+#include "routes/exchangecommands.h"
 
 #include <QDialog>
 
@@ -21,6 +22,7 @@ class PointsList;
 class ProgressMeter;
 class TF_PPM;
 class TF_PPMSel;
+class TF_PSH;
 class TF_RSBNSel;
 
 // The route editor: one route (the current row of the main window's routes
@@ -75,6 +77,12 @@ public:
     // window then reloads nothing). setPointEditor installs the real one.
     using PointPropertiesHandler = std::function<bool(qint64 punktCode)>;
     void setPointPropertiesHandler(PointPropertiesHandler handler) { m_pointProperties = std::move(handler); }
+
+    // The navigation-computer export dialog that Export to NA opens; it
+    // outlives the window. Unset: the button only refuses uncalculated routes.
+    void setExportDialog(TF_PSH& dialog) { m_exportDialog = &dialog; }
+    // Where Export to *.pln asks for its file (tests answer it); unset: a save dialog.
+    void setFlightPlanSaveChooser(FlightPlanSaveChooser choose) { m_saveChooser = std::move(choose); }
 
     // The route shown (0 when the routes list had no current row).
     qint64 routeCode() const { return m_route; }
@@ -140,6 +148,8 @@ private:
     QMenu* m_menu = nullptr;
     PointPropertiesHandler m_pointProperties;
     PointPropertiesHandler m_airportProperties;
+    TF_PSH* m_exportDialog = nullptr;
+    FlightPlanSaveChooser m_saveChooser;
     qint64 m_route = 0;
     // The header as loaded; the flight level so that an untouched Null stays Null.
     QString m_loadedName;

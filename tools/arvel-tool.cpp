@@ -9,6 +9,10 @@
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //   arvel-tool [--dir FOLDER] runways AIRPORT_CODE
 //   arvel-tool [--dir FOLDER] mo AIRPORT_CODE [OUT.pdf]
+//   arvel-tool [--dir FOLDER] import-pln FILE
+//   arvel-tool [--dir FOLDER] export-pln CODE FILE
+//   arvel-tool [--dir FOLDER] export-q40 CODE
+//   arvel-tool [--dir FOLDER] export-na CODE Varnek|Oskelo|Trumava [CELL]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -45,6 +49,11 @@ constexpr const char* kUsage =
     "                             and print RUNWAY IZPU SM ZM (tab-separated, - for none)\n"
     "  mo AIRPORT_CODE [OUT.pdf]  run the MO calculation, print its rows (ID LAT LON, then RUNWAY MC X Y per\n"
     "                             runway, tab-separated) and write the MO report to OUT.pdf when given\n"
+    "  import-pln FILE            import a flight plan as a new route and print its code\n"
+    "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced)\n"
+    "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
+    "  export-na CODE AIRCRAFT [CELL]  write route CODE for Varnek or Oskelo (cell 1-20, default 1)\n"
+    "                             or Trumava into its data folder below FSPath\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
 
 }  // namespace
@@ -80,6 +89,10 @@ int main(int argc, char** argv)
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
         {QStringLiteral("runways"), Runways},
         {QStringLiteral("mo"), MO},
+        {QStringLiteral("import-pln"), ImportPln},
+        {QStringLiteral("export-pln"), ExportPln},
+        {QStringLiteral("export-q40"), ExportQ40},
+        {QStringLiteral("export-na"), ExportNa},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -13,5 +13,9 @@ int PrintLog(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
 int Runways(const QStringList& args);
 int MO(const QStringList& args);
+int ImportPln(const QStringList& args);
+int ExportPln(const QStringList& args);
+int ExportQ40(const QStringList& args);
+int ExportNa(const QStringList& args);
 
 }  // namespace arvel::cli

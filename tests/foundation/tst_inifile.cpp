@@ -75,6 +75,15 @@ private Q_SLOTS:
         QCOMPARE(ini.readInteger("a", "none", 9), 9);
     }
 
+    // Every entry of the first section of the name, read as readString reads it.
+    void entries()
+    {
+        const IniFile ini = IniFile::fromBytes("[A]\nk1= \"x\" \n; note=1\nno entry\nK1=second\n[b]\nz=1\n[a]\nlate=1\n");
+        const QList<std::pair<QString, QString>> expected{{"k1", "x"}, {"K1", "second"}};
+        QCOMPARE(ini.entries("a"), expected);
+        QVERIFY(ini.entries("missing").isEmpty());
+    }
+
     // Writing touches only the line it writes; everything else stays byte for byte.
     void writing_data()
     {

@@ -3,9 +3,8 @@
 #include <QLocale>
 #include <QtTest>
 
-#include <limits>
-
 #include <cmath>
+#include <limits>
 
 using namespace arvel::nav;
 
@@ -215,6 +214,34 @@ private Q_SLOTS:
         QCOMPARE(RoundHalfEven(2.5), 2.0);
         QCOMPARE(RoundHalfEven(3.5), 4.0);
         QCOMPARE(RoundHalfEven(-2.5), -2.0);
+    }
+
+    // Export files write tenths x10 and x1000 as whole numbers: they must come
+    // from the tenths themselves (32.3 * 1000 in doubles is 32299.99...), and
+    // a rounded zero must carry no sign.
+    void tenths_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<qint64>("tenths");
+        QTest::newRow("32.3") << 32.3 << qint64(323);
+        QTest::newRow("halves to even") << 12.25 << qint64(122);
+        QTest::newRow("12.35 lies below") << 12.35 << qint64(123);
+        QTest::newRow("negative half") << -3.25 << qint64(-32);
+        QTest::newRow("negative to zero") << -0.04 << qint64(0);
+        QTest::newRow("minus zero") << -0.0 << qint64(0);
+        QTest::newRow("large") << 123456.78 << qint64(1234568);
+        QTest::newRow("beyond the limit") << 1e300 << qint64(90000000000000000);
+    }
+    void tenths()
+    {
+        QFETCH(double, x);
+        QFETCH(qint64, tenths);
+        QCOMPARE(TenthsOf(x), tenths);
+        if (std::fabs(x) > 1e15)
+            return;
+        QCOMPARE(TenthsOf(x) * 100, qint64(std::llround(RoundToTenths(x) * 10)) * 100);
+        QVERIFY(!std::signbit(RoundToTenths(x)) || RoundToTenths(x) != 0.0);
+        QCOMPARE(RoundToTenths(x), double(tenths) / 10.0);
     }
 
     // Stored numbers are read as strictly as typed ones: what a number field

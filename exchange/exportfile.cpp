@@ -1,0 +1,121 @@
+#include "exchange/exportfile.h"
+
+#include "db/sql.h"
+#include "foundation/cp1251.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace arvel::exchange {
+
+QString SafeFileName(const QString& name)
+{
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || kForbidden.contains(c)) {
+            out += u'_';
+        } else if (c == u'.' && ((i + 1 < name.size() && name[i + 1] == u'.') || (i > 0 && name[i - 1] == u'.'))) {
+            // ".." would name the parent folder wherever it stands alone.
+            out += u'_';
+        } else {
+            out += c;
+        }
+    }
+    // Windows drops trailing blanks and dots, which would give another name.
+    qsizetype end = out.size();
+    while (end > 0 && (out[end - 1] == u' ' || out[end - 1] == u'.'))
+        --end;
+    for (qsizetype i = end; i < out.size(); ++i)
+        out[i] = u'_';
+    return out;
+}
+
+std::optional<QString> FileInFolder(const QString& folder, const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(u'/') || fileName.contains(u'\\'))
+        return std::nullopt;
+    const QString dir = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(dir + u'/' + fileName);
+    if (QFileInfo(path).path() != dir)
+        return std::nullopt;
+    return path;
+}
+
+bool ReplaceFileContent(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    // The target itself is never opened for writing: with no direct-write
+    // fallback, a folder where no temporary file can be made is a failure.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // count: through the buffer it is lost and commit() still succeeds.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        if (error) {
+            *error = written < 0 || file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
+        }
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString SavingErrorText(const QString& path, const QString& reason)
+{
+    QString text = Tr(phrase::ErrorOfSavingToFile) + QStringLiteral(" [") + ShownPath(path) + u']';
+    if (!reason.isEmpty())
+        text += u'\n' + reason;
+    return text;
+}
+
+QByteArray SimulatorText(const QString& text)
+{
+    const std::optional<QByteArray> cp1251 = EncodeCp1251(text);
+    return cp1251 ? *cp1251 : text.toUtf8();
+}
+
+std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
+                                                   const QString& queryName, QObject* owner)
+{
+    std::optional<nav::RouteReport> route;
+    try {
+        route = nav::ReadRouteReport(db, routeCode);
+    } catch (const db::SqlError&) {
+        route.reset();
+    }
+    if (!route || route->points.empty()) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + queryName);
+        return std::nullopt;
+    }
+    if (!route->calculated) {
+        ShowError(owner, Tr(phrase::RouteNoCalculate));
+        return std::nullopt;
+    }
+    return route;
+}
+
+QString ShownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace arvel::exchange

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "nav/routereport.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+class QObject;
+
+// What every export shares: file names made from route data, the check that
+// such a name stays in its folder, and the one way files are written.
+namespace arvel::exchange {
+
+// What an export tells its caller beyond success or failure. The failure
+// itself has already been shown through foundation/messages.h.
+struct ExportResult
+{
+    bool written = false;
+    QString path;  // the file written (or meant to be)
+    // Something the user must read beside "Export is made successfully"
+    // (points or legs left out); empty normally.
+    QString note;
+};
+
+// A file name built from route data (airport IDs typed by a user or read from
+// a flight plan). Characters no file name may hold on the systems the files
+// travel to -- path separators, ':', '*', '?', '"', '<', '>', '|', control
+// characters -- and runs of two or more dots become '_'; trailing blanks and
+// dots (which Windows drops) too. An ordinary name comes back unchanged:
+// "UUEE to ULLI (by Arvel).PLN", "UUEE-ULLI.dat".
+QString SafeFileName(const QString& name);
+
+// `folder`/`fileName` when that path lies directly inside `folder` (no
+// separator or "." / ".." component in the name); nullopt otherwise.
+std::optional<QString> FileInFolder(const QString& folder, const QString& fileName);
+
+// Writes `bytes` as the whole content of `path`: into a temporary file in the
+// same folder, renamed over the target only when every byte was written, so
+// a failure (read-only folder, full disk, a file held by another program)
+// leaves the old file exactly as it was. On failure returns false and sets
+// `error` (may be null) to the system's reason.
+bool ReplaceFileContent(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// "Error of saving to file [path]" and, on a second line, the reason.
+QString SavingErrorText(const QString& path, const QString& reason);
+
+// The text of a file for the simulator: Windows-1251 (the code page of the
+// systems it runs on for this program's users) when every character has a
+// byte there, else UTF-8. Plain ASCII is the same either way.
+QByteArray SimulatorText(const QString& text);
+
+// The route an export writes, read through ReadRouteReport. Shows the
+// refusal itself (owner `owner`) and returns nullopt when the route cannot be
+// read, is missing or has no points ("Error of query opening" + `queryName`,
+// such as " [QPrint]"), or is not calculated ("Route no calculate").
+std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
+                                                   const QString& queryName, QObject* owner);
+
+// A path as the user reads it: absolute, with the system's separators.
+QString ShownPath(const QString& path);
+
+}  // namespace arvel::exchange

@@ -1,0 +1,230 @@
+#include "exchange/flightplan.h"
+
+#include "exchange/exportfile.h"
+#include "foundation/inifile.h"
+#include "nav/coords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace arvel::exchange {
+namespace {
+
+const QString kSection = QStringLiteral("flightplan");
+const QString kWaypointPrefix = QStringLiteral("waypoint.");
+constexpr double kFeetPerMetre = 3.280839895;
+
+// Index of a "waypoint.K" key, -1 for any other key. An index too large for
+// an int still counts as a waypoint key (INT_MAX), so that the file is
+// refused for the gap it leaves rather than read without it.
+int WaypointIndex(const QString& key)
+{
+    if (!key.startsWith(kWaypointPrefix, Qt::CaseInsensitive))
+        return -1;
+    const QString digits = key.mid(kWaypointPrefix.size());
+    if (digits.isEmpty())
+        return -1;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+    }
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return ok ? index : std::numeric_limits<int>::max();
+}
+
+bool StartsWithHemisphere(const QString& field, QLatin1StringView letters)
+{
+    const QString t = field.trimmed();
+    return !t.isEmpty() && letters.contains(t.front().toUpper()) && t.contains(u'*');
+}
+
+// A flight-plan coordinate in stored form, or a null string when it is not
+// one: the hemisphere letter must fit the axis, and the result must be a
+// stored text within the coordinate ranges.
+QString StoredCoordinate(const QString& field, bool latitude)
+{
+    const QString t = field.trimmed().toUpper();
+    if (!StartsWithHemisphere(t, latitude ? QLatin1StringView("NS") : QLatin1StringView("EW")))
+        return {};
+    const QString stored = latitude ? nav::NormalizeLatitudeText(t) : nav::NormalizeLongitudeText(t);
+    const bool valid = latitude ? nav::IsStoredLatitudeText(stored) : nav::IsStoredLongitudeText(stored);
+    return valid ? stored : QString();
+}
+
+// "+000630.00", "-000020.00": read as strictly as a typed number.
+std::optional<double> Elevation(const QString& field)
+{
+    QString t = field.trimmed();
+    t.remove(u'+');
+    return nav::ReadStoredNumber(t);
+}
+
+std::optional<FlightPlanWaypoint> ReadWaypoint(const QString& value)
+{
+    QStringList fields = value.split(u',');
+    // The trailing ", " of every entry leaves one blank field behind.
+    if (fields.size() > 1 && fields.last().trimmed().isEmpty())
+        fields.removeLast();
+    if (fields.size() < 5)
+        return std::nullopt;
+    // Long form: three fields before the ID; its latitude is the sixth field.
+    const bool longForm = fields.size() >= 8 && StartsWithHemisphere(fields[5], QLatin1StringView("NS"))
+        && !StartsWithHemisphere(fields[2], QLatin1StringView("NS"));
+    const int base = longForm ? 3 : 0;
+
+    FlightPlanWaypoint w;
+    w.id = fields[base].trimmed();
+    const QString letter = fields[base + 1].trimmed();
+    if (letter.isEmpty())
+        return std::nullopt;
+    w.type = WaypointTypeName(letter);
+    w.lat = StoredCoordinate(fields[base + 2], true);
+    w.lon = StoredCoordinate(fields[base + 3], false);
+    const std::optional<double> elevation = Elevation(fields[base + 4]);
+    if (w.lat.isNull() || w.lon.isNull() || !elevation)
+        return std::nullopt;
+    w.elevation = *elevation;
+    return w;
+}
+
+FlightPlanReading Refused(FlightPlanProblem problem, const QString& where = {})
+{
+    FlightPlanReading r;
+    r.problem = problem;
+    r.where = where;
+    return r;
+}
+
+QString WaypointKey(int index)
+{
+    return kWaypointPrefix + QString::number(index);
+}
+
+QString FlightPlanCoordinate(const QString& stored)
+{
+    QString t = nav::SpaceAfterDegreeMark(stored);
+    t.replace(u',', u'.');
+    return t + u'\'';
+}
+
+// Feet as a whole number, halves to even. A damaged stored value far beyond
+// any altitude is held at +-1e15 rather than overflow the conversion.
+qint64 WholeFeet(double feet)
+{
+    return qint64(std::clamp(nav::RoundHalfEven(feet), -1e15, 1e15));
+}
+
+QString ElevationText(const std::optional<double>& h)
+{
+    if (!h || *h == 0.0 || !std::isfinite(*h))
+        return QStringLiteral("+000000.00");
+    return nav::SignedAltitudeText(WholeFeet(*h));
+}
+
+}  // namespace
+
+FlightPlanReading ReadFlightPlan(const QByteArray& bytes)
+{
+    const IniFile ini = IniFile::fromBytes(bytes);
+    if (!ini.hasSection(kSection))
+        return Refused(FlightPlanProblem::WrongFormat);
+
+    // The first of two equal keys wins, as for every other entry.
+    std::map<int, QString> entries;
+    for (const auto& [key, value] : ini.entries(kSection)) {
+        const int index = WaypointIndex(key);
+        if (index >= 0)
+            entries.emplace(index, value);
+    }
+    if (entries.empty())
+        return Refused(FlightPlanProblem::Unreadable);
+    const int last = entries.rbegin()->first;
+    if (last == 0)
+        return Refused(FlightPlanProblem::WrongFormat, WaypointKey(0));
+    if (qint64(entries.size()) != qint64(last) + 1) {
+        int missing = 0;
+        while (entries.count(missing))
+            ++missing;
+        return Refused(FlightPlanProblem::WrongFormat, WaypointKey(missing));
+    }
+
+    FlightPlanReading r;
+    r.plan.cruisingAltitude = ini.readInteger(kSection, QStringLiteral("cruising_altitude"), 0);
+    r.plan.departureId = ini.readString(kSection, QStringLiteral("departure_id"));
+    r.plan.destinationId = ini.readString(kSection, QStringLiteral("destination_id"));
+    r.plan.waypoints.reserve(entries.size());
+    for (const auto& [index, value] : entries) {
+        std::optional<FlightPlanWaypoint> w = ReadWaypoint(value);
+        if (!w)
+            return Refused(FlightPlanProblem::WrongFormat, WaypointKey(index));
+        r.plan.waypoints.push_back(std::move(*w));
+    }
+    return r;
+}
+
+QString WaypointTypeLetter(const QString& type)
+{
+    return type.isEmpty() ? QStringLiteral("I") : type.left(1);
+}
+
+QString WaypointTypeName(const QString& letter)
+{
+    // Hand-edited files write the letter in either case.
+    const QChar c = letter.isEmpty() ? QChar() : letter.front().toUpper();
+    if (c == u'A')
+        return QStringLiteral("Airport");
+    if (c == u'N')
+        return QStringLiteral("NDB");
+    if (c == u'V')
+        return QStringLiteral("VOR");
+    return QStringLiteral("Intersection");
+}
+
+QString FlightPlanLatitude(const QString& stored)
+{
+    return FlightPlanCoordinate(stored);
+}
+
+QString FlightPlanLongitude(const QString& stored)
+{
+    return FlightPlanCoordinate(nav::DropLongitudeLeadingZero(stored));
+}
+
+QByteArray WriteFlightPlan(const nav::RouteReport& route)
+{
+    const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
+    QStringList lines;
+    lines << QStringLiteral("[flightplan]")
+          << QStringLiteral("title=") + route.apV + QStringLiteral(" to ") + route.apP
+          << QStringLiteral("description=") + route.apV + QStringLiteral(", ") + route.apP
+          << QStringLiteral("type=VFR") << QStringLiteral("routetype=1")
+          << QStringLiteral("cruising_altitude=") + QString::number(feet)
+          << QStringLiteral("departure_id=") + route.depID
+          << QStringLiteral("destination_id=") + route.destID;
+    int k = 0;
+    for (const nav::RoutePointReport& p : route.points) {
+        lines << WaypointKey(k++) + u'=' + p.id + QStringLiteral(", ") + WaypointTypeLetter(p.type)
+                + QStringLiteral(", ") + FlightPlanLatitude(p.lat) + QStringLiteral(", ")
+                + FlightPlanLongitude(p.lon) + QStringLiteral(", ") + ElevationText(p.h) + QStringLiteral(", ");
+    }
+    return SimulatorText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QString ProposedFlightPlanName(const QString& apV, const QString& apP)
+{
+    return SafeFileName(apV + QStringLiteral(" to ") + apP + QStringLiteral(" (by Arvel).PLN"));
+}
+
+QString WithFlightPlanExtension(const QString& fileName)
+{
+    for (const char* ext : {".pln", ".PLN", ".Pln"}) {
+        if (fileName.contains(QLatin1String(ext)))
+            return fileName;
+    }
+    return fileName + QStringLiteral(".PLN");
+}
+
+}  // namespace arvel::exchange
