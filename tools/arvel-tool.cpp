@@ -7,6 +7,8 @@
 //   arvel-tool [--dir FOLDER] calc CODE
 //   arvel-tool [--dir FOLDER] print-log CODE OUT.pdf
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
+//   arvel-tool [--dir FOLDER] import-world [--countries RU,UA,...] [--data DIR]
+//   arvel-tool make-magdec OUT [--year Y] [--data DIR]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -39,7 +41,15 @@ constexpr const char* kUsage =
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
     "  print-log CODE OUT.pdf     write the flight log of calculated route CODE (template FOLDER/pp.fr3) as PDF\n"
     "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
-    "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
+    "  import-world [--countries RU,UA,...] [--data DIR]\n"
+    "                             import airports, runways, NDB, VOR and VOR-DME of the world (or of the\n"
+    "                             countries) from the OurAirports files into FOLDER/arveldb.adb\n"
+    "  make-magdec OUT [--year Y] [--data DIR]\n"
+    "                             write a declination table in the simulator's format from the World\n"
+    "                             Magnetic Model for decimal year Y (default: today); an existing OUT\n"
+    "                             is kept once as OUT.org\n"
+    "Coordinates are stored texts such as N57*20.00 E061*55.00. DIR: the folder holding ourairports/ and\n"
+    "wmm/ (default: data/ of FOLDER, else data/ beside arvel-tool).\n";
 
 }  // namespace
 
@@ -68,6 +78,8 @@ int main(int argc, char** argv)
         {QStringLiteral("calc"), Calc},
         {QStringLiteral("print-log"), PrintLog},
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
+        {QStringLiteral("import-world"), ImportWorld},
+        {QStringLiteral("make-magdec"), MakeMagDec},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -11,5 +11,7 @@ int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
 int PrintLog(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
+int ImportWorld(const QStringList& args);
+int MakeMagDec(const QStringList& args);
 
 }  // namespace arvel::cli
