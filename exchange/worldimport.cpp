@@ -487,7 +487,9 @@ QSet<QString> ColumnValues(const CsvTable& table, const QString& column)
     return out;
 }
 
-Inputs ReadInputs(const WorldImportOptions& options, const WorldImportProgress& progress)
+// The quick checks, before anything is read: the files are there, the
+// country codes are known. Returns the codes in upper case.
+QSet<QString> CheckInputs(const WorldImportOptions& options)
 {
     const QString data = WithTrailingSlash(options.dataFolder);
     QStringList missing;
@@ -515,7 +517,13 @@ Inputs ReadInputs(const WorldImportOptions& options, const WorldImportProgress& 
             throw InputError{QStringLiteral("unknown country code: %1").arg(codes.join(QStringLiteral(", ")))};
         }
     }
+    return countries;
+}
 
+Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countries,
+                  const WorldImportProgress& progress)
+{
+    const QString data = WithTrailingSlash(options.dataFolder);
     const QString stage = Tr(phrase::WorldReading);
     const auto tell = [&] {
         if (progress && !progress(stage, 0, 0))
@@ -553,15 +561,16 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
                               const WorldImportProgress& progress)
 {
     WorldImportResult result;
-    QString reason;
-    const auto table = nav::MagDecTable::load(options.magDecTable, &reason);
-    if (!table) {
-        result.error = QStringLiteral("the simulator's declination table %1 cannot be read: %2")
-                           .arg(QDir::toNativeSeparators(options.magDecTable), reason);
-        return result;
-    }
     try {
-        const Inputs in = ReadInputs(options, progress);
+        const QSet<QString> countries = CheckInputs(options);
+        QString reason;
+        const auto table = nav::MagDecTable::load(options.magDecTable, &reason);
+        if (!table) {
+            result.error = QStringLiteral("the simulator's declination table %1 cannot be read: %2")
+                               .arg(QDir::toNativeSeparators(options.magDecTable), reason);
+            return result;
+        }
+        const Inputs in = ReadInputs(options, countries, progress);
         const qint64 total = in.airports.rows.size() + in.runways.rows.size() + in.navaids.rows.size();
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);

@@ -87,9 +87,9 @@ struct WorldImportResult
 using WorldImportProgress = std::function<bool(const QString& stage, qint64 done, qint64 total)>;
 
 // Runs the import on `db` (which must hold the program's tables). Checks
-// first, writing nothing: the data files, the declination table (without a
-// readable table no declination could be given, and none is stored as 0),
-// the country codes (against countries.csv).
+// first, writing nothing: the data files, the country codes (against
+// countries.csv), the declination table (without a readable table no
+// declination could be given, and none is stored as 0).
 WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& options,
                               const WorldImportProgress& progress = {});
 
