@@ -22,6 +22,8 @@ TF_FirstStart::TF_FirstStart(const QString& databasePath, QWidget* parent)
     connect(ui->BCreate, &QPushButton::clicked, this, &TF_FirstStart::BCreateClick);
     connect(ui->BQuit, &QPushButton::clicked, this, &TF_FirstStart::BQuitClick);
     connect(ui->RGKind_0, &QRadioButton::toggled, this, [this] { RGKindClick(); });
+    // Indented under item 1, to which it belongs.
+    ui->Scope->setContentsMargins(24, 0, 0, 0);
 
     const QString data = exchange::WorldDataFolder();
     m_worldData = QFileInfo(data + exchange::kAirportsFile).isFile() && ui->Scope->loadCountries(data);

@@ -168,8 +168,10 @@ void TF_Setup::BMagDecClick()
             ShowError(this, Tr(phrase::MagDecUpdateFailed) + kBreak + error);
             return;
         }
-        const QLocale locale;
-        const QString yearText = locale.toString(year, 'f', 1);
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        // Two decimals: mid-December is 2026.95, not 2027.0.
+        const QString yearText = locale.toString(year, 'f', 2);
         const QString backup = QFileInfo(table + nav::kMagDecBackupSuffix).fileName();
         QStringList ask{Tr(phrase::MagDecUpdateAsk).arg(yearText)};
         ask << (update->oldReadable ? Tr(phrase::MagDecLargestChange)

@@ -3,6 +3,7 @@
 #include "exchange/worlddata.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -21,7 +22,8 @@ WorldScopeChooser::WorldScopeChooser(QWidget* parent)
       m_world(new QRadioButton(QStringLiteral("Whole world"), this)),
       m_countries(new QRadioButton(QStringLiteral("Countries:"), this)),
       m_filter(new QLineEdit(this)),
-      m_list(new QListWidget(this))
+      m_list(new QListWidget(this)),
+      m_chosen(new QLabel(this))
 {
     m_world->setObjectName(QStringLiteral("RWorld"));
     m_countries->setObjectName(QStringLiteral("RCountries"));
@@ -29,6 +31,8 @@ WorldScopeChooser::WorldScopeChooser(QWidget* parent)
     m_filter->setClearButtonEnabled(true);
     m_list->setObjectName(QStringLiteral("LCountries"));
     m_list->setUniformItemSizes(true);
+    m_chosen->setObjectName(QStringLiteral("LChosen"));
+    m_chosen->setWordWrap(true);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,12 +40,14 @@ WorldScopeChooser::WorldScopeChooser(QWidget* parent)
     layout->addWidget(m_countries, 1, 0);
     layout->addWidget(m_filter, 1, 1);
     layout->addWidget(m_list, 2, 0, 1, 2);
+    layout->addWidget(m_chosen, 3, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
 
     m_world->setChecked(true);
     connect(m_world, &QRadioButton::toggled, this, [this] { scopeChanged(); });
     connect(m_filter, &QLineEdit::textChanged, this, &WorldScopeChooser::filterChanged);
+    connect(m_list, &QListWidget::itemChanged, this, [this] { showChosen(); });
     scopeChanged();
 }
 
@@ -101,6 +107,12 @@ void WorldScopeChooser::scopeChanged()
     const bool countries = m_countries->isChecked();
     m_filter->setEnabled(countries);
     m_list->setEnabled(countries);
+    showChosen();
+}
+
+void WorldScopeChooser::showChosen()
+{
+    m_chosen->setText(m_countries->isChecked() ? countries().join(QStringLiteral(", ")) : QString());
 }
 
 }  // namespace arvel

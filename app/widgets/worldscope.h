@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -11,9 +12,10 @@ namespace arvel {
 
 // Which part of the world data to import: the whole world (RWorld) or the
 // countries ticked in the list LCountries (RCountries), which the field
-// PFilter narrows to the names or codes containing its text. The list and
-// the filter are enabled only while RCountries is chosen. The windows that
-// hold the chooser give its controls their captions.
+// PFilter narrows to the names or codes containing its text; LChosen lists
+// the ticked codes, also those the filter hides. The list and the filter are
+// enabled only while RCountries is chosen. The windows that hold the chooser
+// give its controls their captions.
 class WorldScopeChooser : public QWidget
 {
     Q_OBJECT
@@ -34,11 +36,13 @@ public:
 private:
     void filterChanged(const QString& text);
     void scopeChanged();
+    void showChosen();
 
     QRadioButton* m_world;
     QRadioButton* m_countries;
     QLineEdit* m_filter;
     QListWidget* m_list;
+    QLabel* m_chosen;
 };
 
 }  // namespace arvel

@@ -3,6 +3,7 @@
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
 #include "app/tf_world.h"
+#include "app/widgets/progressmeter.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -128,13 +130,14 @@ private Q_SLOTS:
             Click(w, "RCountries");
             Tick(w, QStringLiteral("LV"));
             Tick(w, QStringLiteral("LT"));
+            QCOMPARE(test::Child<QLabel>(w, "LChosen")->text(), QStringLiteral("LT, LV"));
             Screenshot(w, QStringLiteral("first-start"));
             Click(w, "BCreate");
         });
         int meterSeen = 0;
         std::function<void()> watch = [&] {
             auto* world = qobject_cast<TF_World*>(QApplication::activeModalWidget());
-            if (world && world->running()) {
+            if (world && world->running() && test::Child<ProgressMeter>(world, "Meter")->position() > 0) {
                 if (++meterSeen == 1)
                     Screenshot(world, QStringLiteral("world-import-progress"));
             }
@@ -158,6 +161,8 @@ private Q_SLOTS:
         QVERIFY(count("SELECT count(*) FROM Punkts WHERE ID = 'EYVI'") == 1);
         QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'UUEE'"), qint64(0));
         QVERIFY(!QApplication::overrideCursor());
+        m_main->show();
+        Screenshot(m_main.get(), QStringLiteral("main-window"));
     }
 
     void firstStartEmptyDatabase()
@@ -260,11 +265,14 @@ private Q_SLOTS:
             QVERIFY(unchanged.open(QIODevice::ReadOnly) && unchanged.readAll() == oldBytes);
             QVERIFY(!QFileInfo::exists(table + QStringLiteral(".org")));
             Click(w, "BMagDec");  // Yes
+            test::Child<QTabWidget>(w, "PC")->setCurrentIndex(1);
             Screenshot(w, QStringLiteral("settings-declination"));
             Click(w, "BCancel");
         });
         setup.exec();
-        const QString year = QLocale().toString(nav::DecimalYear(QDate::currentDate()), 'f', 1);
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        const QString year = locale.toString(nav::DecimalYear(QDate::currentDate()), 'f', 2);
         QCOMPARE(m_messages->messages.size(), 3);
         const QString question = m_messages->messages[0].text;
         QVERIFY2(question.startsWith(QStringLiteral("Replace the simulator's declination table with the World Magnetic "
