@@ -78,6 +78,31 @@ QString ShortText(double value)
     return QString::number(value, 'g', 10);
 }
 
+// The point of a data row with its identifier decided: id, type, name and
+// position, or the fault that leaves the row out.
+std::optional<WorldPoint> PointOf(const CsvTable& t, qsizetype row, const QString& id, const QString& type,
+                                  RowFault* fault)
+{
+    if (id.isEmpty()) {
+        SetFault(fault, RowFault::NoIdentifier);
+        return std::nullopt;
+    }
+    const auto place = PlaceOf(t.value(row, QStringLiteral("latitude_deg")), t.value(row, QStringLiteral("longitude_deg")));
+    if (!place) {
+        SetFault(fault, RowFault::NoPosition);
+        return std::nullopt;
+    }
+    SetFault(fault, RowFault::None);
+    WorldPoint p;
+    p.source = t.value(row, QStringLiteral("id"));
+    p.id = id;
+    p.type = type;
+    p.name = t.value(row, QStringLiteral("name")).trimmed().left(kNameLength);
+    p.lat = place->lat;
+    p.lon = place->lon;
+    return p;
+}
+
 }  // namespace
 
 QString WorldDataFolder()
@@ -133,27 +158,13 @@ std::optional<WorldPoint> AirportPoint(const CsvTable& a, qsizetype row, RowFaul
         if (id.isEmpty())
             id = IdText(a.value(row, QLatin1String(column)));
     }
-    if (id.isEmpty()) {
-        SetFault(fault, RowFault::NoIdentifier);
+    auto p = PointOf(a, row, id, QStringLiteral("Airport"), fault);
+    if (!p)
         return std::nullopt;
-    }
-    const auto place = PlaceOf(a.value(row, QStringLiteral("latitude_deg")), a.value(row, QStringLiteral("longitude_deg")));
-    if (!place) {
-        SetFault(fault, RowFault::NoPosition);
-        return std::nullopt;
-    }
-    WorldPoint p;
-    p.source = a.value(row, QStringLiteral("id"));
-    p.id = id;
-    p.type = QStringLiteral("Airport");
-    p.name = a.value(row, QStringLiteral("name")).trimmed().left(kNameLength);
-    p.lat = place->lat;
-    p.lon = place->lon;
     // The airport window's elevation field holds whole feet, -32800 to 32800.
     const auto elevation = Number(a.value(row, QStringLiteral("elevation_ft")));
     if (elevation && std::fabs(*elevation) <= 32800.0)
-        p.elevationFt = std::round(*elevation);
-    SetFault(fault, RowFault::None);
+        p->elevationFt = std::round(*elevation);
     return p;
 }
 
@@ -228,29 +239,14 @@ NavaidUse UseOfNavaid(const QString& type)
 
 std::optional<WorldPoint> NavaidPoint(const CsvTable& n, qsizetype row, const QString& type, RowFault* fault)
 {
-    const QString id = IdText(n.value(row, QStringLiteral("ident")));
-    if (id.isEmpty()) {
-        SetFault(fault, RowFault::NoIdentifier);
+    auto p = PointOf(n, row, IdText(n.value(row, QStringLiteral("ident"))), type, fault);
+    if (!p)
         return std::nullopt;
-    }
-    const auto place = PlaceOf(n.value(row, QStringLiteral("latitude_deg")), n.value(row, QStringLiteral("longitude_deg")));
-    if (!place) {
-        SetFault(fault, RowFault::NoPosition);
-        return std::nullopt;
-    }
-    WorldPoint p;
-    p.source = n.value(row, QStringLiteral("id"));
-    p.id = id;
-    p.type = type;
-    p.name = n.value(row, QStringLiteral("name")).trimmed().left(kNameLength);
-    p.lat = place->lat;
-    p.lon = place->lon;
     // As the charts give them: NDB in kHz, VOR in MHz.
     if (const auto khz = Number(n.value(row, QStringLiteral("frequency_khz"))); khz && *khz > 0) {
-        p.freq = type == QLatin1String("NDB") ? ShortText(std::round(*khz * 10.0) / 10.0)
+        p->freq = type == QLatin1String("NDB") ? ShortText(std::round(*khz * 10.0) / 10.0)
                                               : QString::number(*khz / 1000.0, 'f', 2);
     }
-    SetFault(fault, RowFault::None);
     return p;
 }
 

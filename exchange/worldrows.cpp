@@ -55,9 +55,12 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
 {
 }
 
-qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
+namespace {
+
+// The fields a statement sets, in the order of its "?"; an update adds the Code.
+db::Query& BindPoint(db::Query& q, const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_insertPoint.rebind()
+    return q.rebind()
         .bind(p.id)
         .bind(p.type)
         .bind(TextOrNull(p.name))
@@ -66,83 +69,68 @@ qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional
         .bind(p.lon)
         .bind(ms)
         .bind(NumberOrNull(p.elevationFt))
-        .bind(NumberOrNull(atis))
-        .exec();
+        .bind(NumberOrNull(atis));
+}
+
+db::Query& BindRunway(db::Query& q, qint64 airport, const RunwayValues& v)
+{
+    return q.rebind()
+        .bind(airport)
+        .bind(v.designator)
+        .bind(NumberOrNull(v.course))
+        .bind(v.threshold)
+        .bind(TextOrNull(v.tlat))
+        .bind(TextOrNull(v.tlon))
+        .bind(NumberOrNull(v.tms));
+}
+
+db::Query& BindBeacon(db::Query& q, const WorldBeacon& b)
+{
+    return q.rebind()
+        .bind(b.id)
+        .bind(TextOrNull(b.name))
+        .bind(b.lat)
+        .bind(b.lon)
+        .bind(b.freqMhz)
+        .bind(b.angle)
+        .bind(b.rangeKm);
+}
+
+}  // namespace
+
+qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
+{
+    BindPoint(m_insertPoint, p, ms, atis).exec();
     return m_insertPoint.lastInsertId();
 }
 
 void WorldRowWriter::updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_updatePoint.rebind()
-        .bind(p.id)
-        .bind(p.type)
-        .bind(TextOrNull(p.name))
-        .bind(TextOrNull(p.freq))
-        .bind(p.lat)
-        .bind(p.lon)
-        .bind(ms)
-        .bind(NumberOrNull(p.elevationFt))
-        .bind(NumberOrNull(atis))
-        .bind(code)
-        .exec();
+    BindPoint(m_updatePoint, p, ms, atis).bind(code).exec();
 }
 
 qint64 WorldRowWriter::insertRunway(qint64 airport, const RunwayValues& v)
 {
-    m_insertRunway.rebind()
-        .bind(airport)
-        .bind(v.designator)
-        .bind(NumberOrNull(v.course))
-        .bind(v.threshold)
-        .bind(TextOrNull(v.tlat))
-        .bind(TextOrNull(v.tlon))
-        .bind(NumberOrNull(v.tms))
-        .exec();
+    BindRunway(m_insertRunway, airport, v).exec();
     return m_insertRunway.lastInsertId();
 }
 
 void WorldRowWriter::updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection)
 {
-    m_updateRunway.rebind()
-        .bind(airport)
-        .bind(v.designator)
-        .bind(NumberOrNull(v.course))
-        .bind(v.threshold)
-        .bind(TextOrNull(v.tlat))
-        .bind(TextOrNull(v.tlon))
-        .bind(NumberOrNull(v.tms))
-        .bind(code)
-        .exec();
+    BindRunway(m_updateRunway, airport, v).bind(code).exec();
     if (clearCorrection)
         m_clearCorrection.rebind().bind(code).exec();
 }
 
 qint64 WorldRowWriter::insertBeacon(const WorldBeacon& b)
 {
-    m_insertBeacon.rebind()
-        .bind(b.id)
-        .bind(TextOrNull(b.name))
-        .bind(b.lat)
-        .bind(b.lon)
-        .bind(b.freqMhz)
-        .bind(b.angle)
-        .bind(b.rangeKm)
-        .exec();
+    BindBeacon(m_insertBeacon, b).exec();
     return m_insertBeacon.lastInsertId();
 }
 
 void WorldRowWriter::updateBeacon(qint64 code, const WorldBeacon& b)
 {
-    m_updateBeacon.rebind()
-        .bind(b.id)
-        .bind(TextOrNull(b.name))
-        .bind(b.lat)
-        .bind(b.lon)
-        .bind(b.freqMhz)
-        .bind(b.angle)
-        .bind(b.rangeKm)
-        .bind(code)
-        .exec();
+    BindBeacon(m_updateBeacon, b).bind(code).exec();
 }
 
 }  // namespace arvel::exchange
