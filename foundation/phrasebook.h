@@ -29,6 +29,10 @@ inline constexpr Phrase CalculationOfTheRoute{"PHRASES", "CalculationOfTheRoute"
 inline constexpr Phrase CompressionDB{"PHRASES", "CompressionDB", "Compression database..."};
 inline constexpr Phrase ConnectingToDB{"PHRASES", "ConnectingToDB", "Connecting to database..."};
 inline constexpr Phrase DBFileNotFound{"PHRASES", "DBFileNotFound", "File of database not found"};
+// Not in the original phrase set: a damaged database must not pass in silence.
+inline constexpr Phrase DBFileDamaged{"PHRASES", "DBFileDamaged",
+    "The database file is damaged. Points and routes stored in the damaged part may be missing or "
+    "unreadable, and saving may fail. Close the program and put a backup copy of the file in its place."};
 inline constexpr Phrase DeletePoint{"PHRASES", "DeletePoint", "Delete point"};
 inline constexpr Phrase DeleteRecord{"PHRASES", "DeleteRecord", "Delete record"};
 inline constexpr Phrase DeleteRoute{"PHRASES", "DeleteRoute", "Delete route"};
