@@ -268,16 +268,26 @@ private:
         if (taken(m_pointIdentities, m_madePoints, identity, existing))
             return std::nullopt;  // the data moved it onto another point: that one stays, and so does ours
         PointRow& old = row.value();
-        const double ms = old.typed ? old.ms : m_table.at(p.lat, p.lon);
-        const bool moved = old.lat != p.lat || old.lon != p.lon || old.ms != ms;
-        if (moved || old.id != p.id || old.type != p.type || old.name != p.name || old.freq != p.freq
-            || !SameNumber(old.h, p.elevationFt) || !SameNumber(old.atis, atis)) {
-            m_writer->updatePoint(existing, p, ms, atis);
+        // What the data lacks, the row keeps: a value the user entered is never lost.
+        WorldPoint data = p;
+        if (data.name.isEmpty())
+            data.name = old.name;
+        if (data.freq.isEmpty())
+            data.freq = old.freq;
+        if (!data.elevationFt)
+            data.elevationFt = old.h;
+        if (!atis)
+            atis = old.atis;
+        const double ms = old.typed ? old.ms : m_table.at(data.lat, data.lon);
+        const bool moved = old.lat != data.lat || old.lon != data.lon || old.ms != ms;
+        if (moved || old.id != data.id || old.type != data.type || old.name != data.name || old.freq != data.freq
+            || !SameNumber(old.h, data.elevationFt) || !SameNumber(old.atis, atis)) {
+            m_writer->updatePoint(existing, data, ms, atis);
             if (moved)
                 m_movedPoints.insert(existing);
             m_pointIdentities.remove(old.identity());
             m_pointIdentities.insert(identity, existing);
-            old = PointRow{p.id, p.type, p.name, p.freq, p.lat, p.lon, ms, old.typed, p.elevationFt, atis};
+            old = PointRow{data.id, data.type, data.name, data.freq, data.lat, data.lon, ms, old.typed, data.elevationFt, atis};
             ++counts.updated;
         } else {
             ++counts.unchanged;
@@ -302,8 +312,17 @@ private:
             return;
         }
         RunwayRow& old = row.value();
-        const RunwayValues v =
+        RunwayValues v =
             RunwayRowValues(end, m_table, airportMs, old.typed && old.values.tms ? old.values.tms : std::nullopt);
+        // A threshold or course the data lacks and the row holds stays.
+        if (!v.threshold && old.values.threshold) {
+            v.threshold = true;
+            v.tlat = old.values.tlat;
+            v.tlon = old.values.tlon;
+            v.tms = old.values.tms;
+        }
+        if (!v.course)
+            v.course = old.values.course;
         const bool geometry = old.values.threshold != v.threshold || old.values.tlat != v.tlat
             || old.values.tlon != v.tlon || !SameNumber(old.values.course, v.course)
             || !SameNumber(old.values.tms, v.tms);

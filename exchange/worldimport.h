@@ -30,7 +30,8 @@
 // alone and the data row skipped; routes and MO points are not touched.
 // Fields the user keeps on imported rows stay: a declination typed by hand,
 // an airport's transition level and height and correction beacon, a
-// runway's locator and ILS frequencies. When an update moves a point or
+// runway's locator and ILS frequencies; so does every value the data lacks
+// (an elevation, an ATIS frequency, a threshold, a course) and the row holds. When an update moves a point or
 // changes its declination, the routes through it become not calculated;
 // when it moves a beacon or changes its angle, the values computed from the
 // beacon are cleared, as the editors do; when it changes a runway's

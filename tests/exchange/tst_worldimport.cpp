@@ -252,6 +252,13 @@ private Q_SLOTS:
         db::Exec(db(), "UPDATE RSBN SET Angle = 0.5 WHERE Code = ?", {beacon});
         db::Exec(db(), "UPDATE Points SET RSBN = ?, Sm = 1, Zm = 2, UKm = 3, Am = 4, Dm = 5 WHERE Route = ? AND Number = 1",
                  {beacon, route});
+        // Values the data lacks, entered by the user.
+        const qint64 noAtis = db::Scalar(db(), "SELECT min(Code) FROM Punkts WHERE Type = 'Airport' AND ATIS IS NULL").toLongLong();
+        const qint64 noThreshold = db::Scalar(db(), "SELECT min(Code) FROM Runways WHERE FT = FALSE").toLongLong();
+        QVERIFY(noAtis > 0 && noThreshold > 0);
+        db::Exec(db(), "UPDATE Punkts SET ATIS = 121.5 WHERE Code = ?", {noAtis});
+        db::Exec(db(), "UPDATE Runways SET FT = TRUE, TLat = 'N56*00.00', TLon = 'E024*00.00', TMS = 8.0, TFHMS = TRUE "
+                       "WHERE Code = ?", {noThreshold});
 
         const WorldImportResult r = import({QStringLiteral("LV")});
         QVERIFY2(r.outcome == Outcome::Done, qPrintable(Text(r)));
@@ -278,6 +285,9 @@ private Q_SLOTS:
         QVERIFY(w.isNull("IZPU_P"));
         QCOMPARE(count("SELECT count(*) FROM Points WHERE RSBN IS NOT NULL OR Sm IS NOT NULL"), qint64(0));
         QVERIFY(db::Scalar(db(), "SELECT Angle FROM RSBN WHERE Code = ?", {beacon}).toDouble() != 0.5);
+        QCOMPARE(db::Scalar(db(), "SELECT ATIS FROM Punkts WHERE Code = ?", {noAtis}).toDouble(), 121.5);
+        QCOMPARE(db::Scalar(db(), "SELECT TLat || ' ' || TMS FROM Runways WHERE Code = ?", {noThreshold}).toString(),
+                 QStringLiteral("N56*00.00 8.0"));
 
         // A row the user deleted comes back, once.
         db::Exec(db(), "DELETE FROM Punkts WHERE ID = 'EVLA'");
