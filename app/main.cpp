@@ -9,11 +9,17 @@
 #include "app/tf_start.h"
 #include "foundation/messages.h"
 #include "reference/beaconsdata.h"
+#include "reference/airportdata.h"
 #include "reference/pointsdata.h"
+#include "reference/tf_ap.h"
 #include "reference/tf_beacon.h"
+#include "reference/tf_goready.h"
+#include "reference/tf_gop.h"
+#include "reference/tf_gopunkts.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
 #include "reference/tf_rsbn.h"
+#include "reference/tf_vpp.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
 #include "routes/tf_ppmsel.h"
@@ -52,6 +58,18 @@ int main(int argc, char** argv)
     arvel::TF_Beacon beaconEditor(beaconRecord, &main);
     arvel::TF_RSBN beaconsWindow(beaconRecord, beaconEditor, &main);
     QObject::connect(&main, &arvel::TF_Main::beaconsRequested, &beaconsWindow, [&beaconsWindow] { beaconsWindow.exec(); });
+    arvel::RunwaysList runways;
+    arvel::MOPointsList moPoints;
+    arvel::TF_VPP runwayEditor(runways, &main);
+    arvel::TF_GOP moPointEditor(moPoints, &main);
+    arvel::TF_GOPunkts moPointsWindow(pointsList, moPoints, moPointEditor, pointPicker, &main);
+    arvel::TF_AP airportWindow(pointsList, runways, runwayEditor, moPointsWindow, beaconPicker, &main);
+    QObject::connect(&pointsWindow, &arvel::TF_Punkts::airportRequested, &airportWindow,
+                     [&airportWindow] { airportWindow.exec(); });
+    routeEditor.setAirportWindow(pointsList, airportWindow);
+    arvel::TF_GOReady moCalculation(pointsList, airportWindow, &main);
+    QObject::connect(&main, &arvel::TF_Main::calculatingMORequested, &moCalculation,
+                     [&moCalculation] { moCalculation.exec(); });
     arvel::TF_About about(&main);
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });

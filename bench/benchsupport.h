@@ -7,12 +7,27 @@
 #include "foundation/messages.h"
 
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace arvel::bench {
+
+// A benchmark's size from the environment (ARVEL_BENCH_<NAME>, e.g.
+// ARVEL_BENCH_POINTS=1000000), or the fallback: the default sizes keep
+// `make bench` short, and the large ones can still be measured.
+inline int SizeFromEnvironment(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue((QByteArray("ARVEL_BENCH_") + name).constData(), &ok);
+    return ok && v > 0 ? v : fallback;
+}
 
 // A new database with the program's schema in a temporary folder, open as the
 // program's connection. ok is false when it could not be made or opened.
@@ -58,8 +73,8 @@ inline QString Stored(double degrees, bool latitude)
 }
 
 // A route of `points` intersections zigzagging eastward from central Europe
-// into Siberia, with a beacon beside every second leg's start point; not
-// calculated. Returns its Code.
+// into Siberia (a long one winds on round the globe), with a beacon beside
+// every second leg's start point; not calculated. Returns its Code.
 inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
 {
     db::Transaction t(db);
@@ -67,14 +82,17 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     r.exec();
     const qint64 route = r.lastInsertId();
     for (int i = 0; i < points; ++i) {
-        const double lat = 50.0 + (i % 2) * 0.4 + i * 0.02;
-        const double lon = 10.0 + i * 0.45;
+        // Long routes wind round the globe between 50 and 70 north.
+        const double lat = 50.0 + (i % 2) * 0.4 + std::fmod(i * 0.02, 20.0);
+        double lon = 10.0 + std::fmod(i * 0.45, 360.0);
+        if (lon >= 180.0)
+            lon -= 360.0;
         db::Query p(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
         p.bind(Stored(lat, true)).bind(Stored(lon, false)).bind(std::round(i * 0.7) / 10.0).exec();
         QVariant beacon(QMetaType(QMetaType::LongLong));
         if (i % 2 == 0 && i + 1 < points) {
             db::Query b(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
-            b.bind(Stored(lat + 0.5, true)).bind(Stored(lon + 0.3, false)).exec();
+            b.bind(Stored(lat + 0.5, true)).bind(Stored(lon + 0.3 >= 180.0 ? lon + 0.3 - 360.0 : lon + 0.3, false)).exec();
             beacon = b.lastInsertId();
         }
         db::Exec(db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (%1, %2, %3, ?)")
@@ -84,9 +102,67 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     return route;
 }
 
+// A ratio `make bench` prints after the runs: the median real time of
+// `subject` over that of `baseline` (full benchmark names, such as
+// "OpenWindow/100000"), with the goal it should stay within.
+struct Ratio
+{
+    std::string subject;
+    std::string baseline;
+    double goal;
+};
+
+inline std::vector<Ratio>& Ratios()
+{
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+inline void CompareTo(const std::string& subject, const std::string& baseline, double goal)
+{
+    Ratios().push_back({subject, baseline, goal});
+}
+
+// The console output as usual, keeping each benchmark's median real time
+// (or its only time, without repetitions) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // The name without the repetitions: "CalculateRoute/20000".
+            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.aggregate_name == "median")
+                medians[name] = seconds;
+            else if (run.aggregate_name.empty() && !medians.count(name))
+                medians[name] = seconds;
+        }
+    }
+
+    void printRatios() const
+    {
+        for (const Ratio& r : Ratios()) {
+            const auto s = medians.find(r.subject);
+            const auto b = medians.find(r.baseline);
+            if (s == medians.end() || b == medians.end() || b->second <= 0)
+                continue;
+            const double ratio = s->second / b->second;
+            std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
+                        r.goal, ratio <= r.goal ? "ok" : "OVER");
+        }
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
+
 // The body of a benchmark program's main(): the application object App
 // (QCoreApplication, or QApplication for windows), then the benchmarks the
-// command line names. An argument it does not know is an error.
+// command line names, then the ratios of their medians. An argument it does
+// not know is an error.
 template <class App>
 int RunBenchmarks(int argc, char** argv)
 {
@@ -94,7 +170,9 @@ int RunBenchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

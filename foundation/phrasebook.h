@@ -65,6 +65,8 @@ inline constexpr Phrase MORunwaysNotFound{"PHRASES", "MORunwaysNotFound", "MO ru
 inline constexpr Phrase NotMagDecFile{"PHRASES", "NotMagDecFile", "is not a file of the magnetic declensions"};
 // Not in the original phrase set: a damaged table must not pass for a declination of 0.
 inline constexpr Phrase MagDecNotRead{"PHRASES", "MagDecNotRead", "The magnetic declination could not be read from the simulator's table. Enter it by hand."};
+// Not in the original phrase set: runways beyond the MO report's ten column groups are named, not dropped unseen.
+inline constexpr Phrase MORunwaysLeftOut{"PHRASES", "MORunwaysLeftOut", "Only the first 10 runways with a threshold are calculated; left out:"};
 inline constexpr Phrase OpeningRoutes{"PHRASES", "OpeningRoutes", "Opening routes..."};
 inline constexpr Phrase PointAlreadyExists{"PHRASES", "PointAlreadyExists", "Point already exists"};
 inline constexpr Phrase PointDeletingImpossible{"PHRASES", "PointDeletingImpossible", "Deleting impossible, point there is in route"};

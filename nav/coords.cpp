@@ -182,18 +182,65 @@ std::optional<double> ReadStoredNumber(const QVariant& value)
     }
 }
 
+namespace {
+
+// "N57*20.00" (degreeDigits 2, limit 90) or "E061*55.00" (3, 180); a comma may
+// stand for the point. The limits are those of the entry group's check.
+std::optional<double> StoredRadians(const QString& t, int degreeDigits, int limit, QChar positive, QChar negative)
+{
+    if (t.size() != degreeDigits + 7 || (t[0] != positive && t[0] != negative) || t[degreeDigits + 1] != u'*'
+        || (t[degreeDigits + 4] != u'.' && t[degreeDigits + 4] != u','))
+        return std::nullopt;
+    const auto number = [&t](qsizetype from, qsizetype count) {
+        int v = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const int d = number(1, degreeDigits);
+    const int m = number(degreeDigits + 2, 2);
+    const int h = number(degreeDigits + 5, 2);
+    if (d < 0 || m < 0 || h < 0 || d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
+        return std::nullopt;
+    // m + h/100 divided exactly as the number parser rounds the text "mm.hh".
+    const double minutes = (m * 100 + h) / 100.0;
+    const double sign = t[0] == negative ? -1.0 : 1.0;
+    return (double(d) + minutes / 60.0) * kDegToRad * sign;
+}
+
+}  // namespace
+
+std::optional<double> StoredLatitudeRadians(const QString& text)
+{
+    return StoredRadians(text, 2, 90, u'N', u'S');
+}
+
+std::optional<double> StoredLongitudeRadians(const QString& text)
+{
+    return StoredRadians(text, 3, 180, u'E', u'W');
+}
+
 bool IsStoredLatitudeText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[NS][0-9]{2}\\*[0-9]{2}\\.[0-9]{2}$"));
-    const QString t = CommaToDot(text);
-    return form.match(t).hasMatch() && CheckLatitudeText(t.mid(1)).valid;
+    return StoredLatitudeRadians(text).has_value();
 }
 
 bool IsStoredLongitudeText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[EW][0-9]{3}\\*[0-9]{2}\\.[0-9]{2}$"));
-    const QString t = CommaToDot(text);
-    return form.match(t).hasMatch() && CheckLongitudeText(t.mid(1)).valid;
+    return StoredLongitudeRadians(text).has_value();
+}
+
+std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude)
+{
+    const std::optional<double> phi = StoredLatitudeRadians(latitude);
+    const std::optional<double> lambda = StoredLongitudeRadians(longitude);
+    if (!phi || !lambda)
+        return std::nullopt;
+    return Position{*phi, *lambda};
 }
 
 QString NormalizeLatitudeText(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/sphere.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -65,6 +67,18 @@ CoordinateCheck CheckLongitudeText(const QString& editText);
 // accepted, as stored rows may carry one.
 bool IsStoredLatitudeText(const QString& text);
 bool IsStoredLongitudeText(const QString& text);
+
+// The radians of a text that passes IsStoredLatitudeText / IsStoredLongitudeText,
+// or nullopt: the same value as StoredCoordToRadians gives, read from its
+// fixed digits without the locale's number parser (a route calculation or a
+// search reads thousands of them).
+std::optional<double> StoredLatitudeRadians(const QString& text);
+std::optional<double> StoredLongitudeRadians(const QString& text);
+
+// The position of two stored texts read as strictly as the route calculation
+// reads them (IsStoredLatitudeText / IsStoredLongitudeText, a comma taken for
+// the point); nullopt for any other text.
+std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude);
 
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.

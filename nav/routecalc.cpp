@@ -1,14 +1,13 @@
 #include "nav/routecalc.h"
 
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
 #include "nav/sphere.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
 
@@ -36,6 +35,7 @@ struct RoutePointRow
     QString beaconId;
     QString beaconLat, beaconLon;
     QVariant beaconAngle;
+    std::optional<Position> position;  // read at first use
 };
 
 // A value of the route that cannot be used; text() is shown to the user.
@@ -78,31 +78,6 @@ QVariant NullNumber()
 {
     return QVariant(QMetaType(QMetaType::Double));
 }
-
-// A statement prepared once and run for many rows, each time with all its values.
-class Statement
-{
-public:
-    Statement(const QSqlDatabase& db, QString sql) : m_query(db), m_sql(std::move(sql))
-    {
-        if (!m_query.prepare(m_sql))
-            throw db::SqlError(m_query.lastError().text(), m_sql, {});
-    }
-
-    // Throws db::SqlError; returns the number of rows changed.
-    int run(const QVariantList& values)
-    {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            m_query.bindValue(int(i), values[i]);
-        if (!m_query.exec())
-            throw db::SqlError(m_query.lastError().text(), m_sql, values);
-        return m_query.numRowsAffected();
-    }
-
-private:
-    QSqlQuery m_query;
-    QString m_sql;
-};
 
 std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
@@ -155,9 +130,10 @@ QString Described(const QString& kind, const QString& id, const QString& lat, co
 // Stored texts may carry a comma in place of the point.
 Position ReadPosition(const QString& what, const QString& lat, const QString& lon)
 {
-    if (!IsStoredLatitudeText(lat) || !IsStoredLongitudeText(lon))
+    const std::optional<Position> p = ReadStoredPosition(lat, lon);
+    if (!p)
         throw UnreadableValue(what + QStringLiteral("the coordinates cannot be read"));
-    return {StoredCoordToRadians(CommaToDot(lat)), StoredCoordToRadians(CommaToDot(lon))};
+    return *p;
 }
 
 double ReadAngle(const QString& what, const QString& name, const QVariant& value)
@@ -174,10 +150,14 @@ void RequirePunkt(const RoutePointRow& row)
         throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
 }
 
-Position PointPosition(const RoutePointRow& row)
+// Read once per point: every inner point ends one leg and starts the next.
+Position PointPosition(RoutePointRow& row)
 {
-    RequirePunkt(row);
-    return ReadPosition(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), row.lat, row.lon);
+    if (!row.position) {
+        RequirePunkt(row);
+        row.position = ReadPosition(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), row.lat, row.lon);
+    }
+    return *row.position;
 }
 
 double PointDeclination(const RoutePointRow& row)
@@ -265,11 +245,13 @@ QString VanishedText(const RoutePointRow& row)
 
 // Runs one statement in a transaction of its own. False with nothing changed
 // when the row is gone; throws db::SqlError (rolled back) on failure.
-bool SaveRow(const QSqlDatabase& db, Statement& statement, const QVariantList& values)
+bool SaveRow(db::RepeatedTransaction& transaction, db::RepeatedStatement& statement, const QVariantList& values)
 {
-    db::Transaction transaction(db);
-    if (statement.run(values) == 0)
+    transaction.begin();
+    if (statement.run(values) == 0) {
+        transaction.rollback();
         return false;
+    }
     transaction.commit();
     return true;
 }
@@ -320,10 +302,11 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     }
     const qsizetype n = qsizetype(rows.size());
 
-    std::optional<Statement> legUpdate;
-    std::optional<Statement> lastUpdate;
-    std::optional<Statement> routeUpdate;
+    std::optional<db::RepeatedTransaction> transaction;
+    std::optional<db::RepeatedStatement> legUpdate;
+    std::optional<db::RepeatedStatement> lastUpdate;
     try {
+        transaction.emplace(db);
         legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
                                              "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ? "
                                              "WHERE Code = ?"));
@@ -347,7 +330,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
         if (context.setMaximum)
             context.setMaximum(int(n - 1));
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            const RoutePointRow& row = rows[size_t(k)];
+            RoutePointRow& row = rows[size_t(k)];
             const Position pk = PointPosition(row);
             const double msk = PointDeclination(row);
             const std::optional<Beacon> beacon = PointBeacon(row);
@@ -357,7 +340,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
             const double v = MeridianCorrection(pk, p1, msk, ms1);
             const LegValues leg = ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon);
             try {
-                if (!SaveRow(db, *legUpdate, LegUpdateValues(leg, row.code))) {
+                if (!SaveRow(*transaction, *legUpdate, LegUpdateValues(leg, row.code))) {
                     ShowError(errorOwner, VanishedText(row));
                     return false;
                 }
@@ -382,7 +365,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     const double distance = R(total);
     const double roundedFork = R(fork);
     try {
-        if (!SaveRow(db, *lastUpdate, {distance, rows.back().code})) {
+        if (!SaveRow(*transaction, *lastUpdate, {distance, rows.back().code})) {
             ShowError(errorOwner, VanishedText(rows.back()));
             return false;
         }
@@ -398,25 +381,28 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     // the destination-referred track of leg k + 1.
     const char* failedTable = "Routes";
     try {
-        db::Transaction transaction(db);
         // Keyed on the route's code; the window showing the route list re-queries it.
-        Statement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
+        db::RepeatedStatement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
+        db::RepeatedStatement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
+        transaction->begin();
         if (route.run({distance, roundedFork}) == 0) {
+            transaction->rollback();
             ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
             return false;
         }
         failedTable = "Points";
-        Statement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
         for (qsizetype k = 0; k + 1 < n; ++k) {
             const QVariant value = k + 2 < n ? QVariant(double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])))
                                              : NullNumber();
             if (lur.run({value, rows[size_t(k)].code}) == 0) {
+                transaction->rollback();
                 ShowError(errorOwner, VanishedText(rows[size_t(k)]));
                 return false;
             }
         }
-        transaction.commit();
+        transaction->commit();
     } catch (const db::SqlError&) {
+        transaction->rollback();
         ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, failedTable));
         return false;
     }

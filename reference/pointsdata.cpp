@@ -1,5 +1,6 @@
 #include "reference/pointsdata.h"
 
+#include "app/guards.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/phrasebook.h"
@@ -166,6 +167,26 @@ void PointsList::cancel()
     m_buffer = PointRecord{};
 }
 
+bool ShowOnPoint(PointsList& points, qint64 code, const std::function<void()>& show)
+{
+    points.close();
+    {
+        WaitCursor wait;
+        try {
+            points.open();
+        } catch (const db::SqlError&) {
+            return false;
+        }
+        if (!points.locate(code)) {
+            points.close();
+            return false;
+        }
+    }
+    show();
+    points.close();
+    return true;
+}
+
 // ---- Records and statements ----------------------------------------------------
 
 PointRecord PointRecordAt(const db::RowSet& rows, int row)
@@ -231,17 +252,17 @@ QList<qint64> FindSamePoints(const QSqlDatabase& db, const QString& id, const QS
     return codes;
 }
 
-void DeleteRunwaysOfPoint(const QSqlDatabase& db, qint64 code)
+void DeleteAirportRows(const QSqlDatabase& db, qint64 code)
 {
+    db::Exec(db, QStringLiteral("DELETE FROM GOCalc WHERE PointCode IN (SELECT Code FROM GOPunkts WHERE AP = %1)")
+                     .arg(code));
+    db::Exec(db, QStringLiteral("DELETE FROM GOPunkts WHERE AP = %1").arg(code));
     db::Exec(db, QStringLiteral("DELETE FROM Runways WHERE AP = %1").arg(code));
 }
 
 void DeletePointRows(const QSqlDatabase& db, qint64 code)
 {
-    db::Exec(db, QStringLiteral("DELETE FROM GOCalc WHERE PointCode IN (SELECT Code FROM GOPunkts WHERE AP = %1)")
-                     .arg(code));
-    db::Exec(db, QStringLiteral("DELETE FROM GOPunkts WHERE AP = %1").arg(code));
-    DeleteRunwaysOfPoint(db, code);
+    DeleteAirportRows(db, code);
     db::Exec(db, QStringLiteral("DELETE FROM Punkts WHERE Code = %1").arg(code));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The points of table Punkts as the windows use them: the points list (the
@@ -120,6 +121,14 @@ private:
     PointRecord m_buffer;
 };
 
+// What a window outside the points window does to open a window that works
+// on the current point (the point editor, the airport window): closes the
+// list if it is open, opens it under the hourglass, positions it on point
+// `code`, runs `show` (a modal window) and closes the list again. False,
+// with nothing shown and the list closed, when the list cannot be opened or
+// the point is not in it.
+bool ShowOnPoint(PointsList& points, qint64 code, const std::function<void()>& show);
+
 // Reads a row of a points list (or of any row set with the Punkts fields).
 PointRecord PointRecordAt(const db::RowSet& rows, int row);
 
@@ -135,8 +144,10 @@ void UpdatePoint(const QSqlDatabase& db, const PointRecord& point);
 QList<qint64> FindSamePoints(const QSqlDatabase& db, const QString& id, const QString& type, const QString& lat,
                              const QString& lon);
 
-// Deletes the runways of point `code` (a point that is not an airport has none).
-void DeleteRunwaysOfPoint(const QSqlDatabase& db, qint64 code);
+// Deletes what only an airport owns: the runways and the MO points of point
+// `code` with their rows of the last MO calculation (a point that is not an
+// airport has none). Run inside the caller's transaction.
+void DeleteAirportRows(const QSqlDatabase& db, qint64 code);
 
 // Deletes point `code` with everything only it owns: its runways, its MO
 // points and their rows of the last MO calculation. Run inside a transaction,

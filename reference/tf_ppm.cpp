@@ -261,8 +261,9 @@ bool TF_PPM::save()
         // The routes' flags go with the point's row or not at all.
         if (editing && moved && !nav::MarkRoutesThroughPointNotCalculated(code, this))
             throw SaveAbandoned{};
+        // A point that is no longer an airport keeps no runways or MO points.
         if (type != kAirport)
-            DeleteRunwaysOfPoint(db, code);
+            DeleteAirportRows(db, code);
         transaction.commit();
     } catch (const db::SqlError&) {
         restartRow();

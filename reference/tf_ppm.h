@@ -27,7 +27,8 @@ class PointsList;
 // coordinates"), the same point already in the file ("Point already exists").
 // Then, in one transaction: the point's row; when an existing point's
 // position or declination changed, every route through it marked not
-// calculated; when the type is not Airport, its runways deleted. A failure
+// calculated; when the type is not Airport, its runways and MO points (with
+// their rows of the last MO calculation) deleted. A failure
 // rolls all of it back ("Error of saving record [Punkts]") and the dialog
 // stays open. On success the list is refreshed on the saved point and the
 // dialog closes (Accepted). Cancel, Esc and the title bar's close discard

@@ -578,23 +578,19 @@ void TF_Points::setPointEditor(PointsList& points, TF_PPM& editor)
     m_pointProperties = [list, e](qint64 punkt) {
         if (!e)
             return false;
-        list->close();
-        {
-            WaitCursor wait;
-            try {
-                list->open();
-            } catch (const db::SqlError&) {
-                return false;
-            }
-            if (!list->locate(punkt)) {
-                list->close();
-                return false;
-            }
-        }
-        e->setMode(TF_PPM::Mode::Edit);
-        e->exec();
-        list->close();
-        return true;
+        return ShowOnPoint(*list, punkt, [e] {
+            e->setMode(TF_PPM::Mode::Edit);
+            e->exec();
+        });
+    };
+}
+
+void TF_Points::setAirportWindow(PointsList& points, QDialog& window)
+{
+    QPointer<QDialog> w(&window);
+    PointsList* list = &points;
+    m_airportProperties = [list, w](qint64 punkt) {
+        return w && ShowOnPoint(*list, punkt, [w] { w->exec(); });
     };
 }
 
@@ -617,7 +613,19 @@ void TF_Points::C1Click()
 
 void TF_Points::C2Click()
 {
-    // The airport window is not part of this window yet.
+    if (!m_points.isOpen() || m_points.isEmpty() || !m_airportProperties)
+        return;
+    if (m_points.text(QStringLiteral("Type")) != QLatin1String("Airport"))
+        return;
+    GuardedSlot(this, [&] {
+        const qint64 code = m_points.integer(QStringLiteral("Code"));
+        if (!m_airportProperties(m_points.integer(QStringLiteral("Punkt"))))
+            return;
+        WaitCursor wait;
+        // The airport's name or beacon may have changed; the route itself has not.
+        reloadPoints(m_points.recNo());
+        m_points.locateKey(code);
+    });
 }
 
 void TF_Points::BPrintClick()

@@ -60,6 +60,11 @@ public:
     // the route not calculated. Both outlive the window.
     void setPointEditor(PointsList& points, TF_PPM& editor);
 
+    // "Airport properties" opens `window` (the airport window) the same way on
+    // the row's airport; afterwards the point list is read again on the same
+    // route point. Both outlive the window.
+    void setAirportWindow(PointsList& points, QDialog& window);
+
     // "Select beacon" searches the beacons in range of the current route
     // point and lets the user choose through `picker`, which outlives the
     // window. Unset: the button does nothing.
@@ -134,6 +139,7 @@ private:
     db::RowSet m_points;
     QMenu* m_menu = nullptr;
     PointPropertiesHandler m_pointProperties;
+    PointPropertiesHandler m_airportProperties;
     qint64 m_route = 0;
     // The header as loaded; the flight level so that an untouched Null stays Null.
     QString m_loadedName;

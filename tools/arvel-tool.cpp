@@ -7,6 +7,8 @@
 //   arvel-tool [--dir FOLDER] calc CODE
 //   arvel-tool [--dir FOLDER] print-log CODE OUT.pdf
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
+//   arvel-tool [--dir FOLDER] runways AIRPORT_CODE
+//   arvel-tool [--dir FOLDER] mo AIRPORT_CODE [OUT.pdf]
 //   arvel-tool [--dir FOLDER] import-world [--countries RU,UA,...] [--data DIR]
 //   arvel-tool make-magdec OUT [--year Y] [--data DIR]
 //
@@ -41,6 +43,10 @@ constexpr const char* kUsage =
     "  calc CODE                  calculate route CODE of FOLDER/arveldb.adb and print the distance and fork\n"
     "  print-log CODE OUT.pdf     write the flight log of calculated route CODE (template FOLDER/pp.fr3) as PDF\n"
     "  beacons-in-range LAT LON   the beacons whose range covers the position, nearest first: CODE DISTANCE_KM\n"
+    "  runways AIRPORT_CODE       recompute the beacon correction of every runway of the airport (Punkts.Code)\n"
+    "                             and print RUNWAY IZPU SM ZM (tab-separated, - for none)\n"
+    "  mo AIRPORT_CODE [OUT.pdf]  run the MO calculation, print its rows (ID LAT LON, then RUNWAY MC X Y per\n"
+    "                             runway, tab-separated) and write the MO report to OUT.pdf when given\n"
     "  import-world [--countries RU,UA,...] [--data DIR]\n"
     "                             import airports, runways, NDB, VOR and VOR-DME of the world (or of the\n"
     "                             countries) from the OurAirports files into FOLDER/arveldb.adb\n"
@@ -56,7 +62,11 @@ constexpr const char* kUsage =
 int main(int argc, char** argv)
 {
     // Printing lays out text, which takes a GUI application (run without a display).
-    const bool printing = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "print-log") == 0; });
+    // (mo prints only when given its output file).
+    const auto command = std::find_if(argv + 1, argv + argc, [](const char* a) {
+        return qstrcmp(a, "print-log") == 0 || qstrcmp(a, "mo") == 0;
+    });
+    const bool printing = command != argv + argc && (qstrcmp(*command, "print-log") == 0 || argv + argc - command > 2);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
@@ -78,6 +88,8 @@ int main(int argc, char** argv)
         {QStringLiteral("calc"), Calc},
         {QStringLiteral("print-log"), PrintLog},
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
+        {QStringLiteral("runways"), Runways},
+        {QStringLiteral("mo"), MO},
         {QStringLiteral("import-world"), ImportWorld},
         {QStringLiteral("make-magdec"), MakeMagDec},
     };

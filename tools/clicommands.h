@@ -11,6 +11,8 @@ int MagDec(const QStringList& args);
 int Calc(const QStringList& args);
 int PrintLog(const QStringList& args);
 int BeaconsInRange(const QStringList& args);
+int Runways(const QStringList& args);
+int MO(const QStringList& args);
 int ImportWorld(const QStringList& args);
 int MakeMagDec(const QStringList& args);
 

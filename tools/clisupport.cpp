@@ -73,18 +73,24 @@ bool OpenProgramDatabase(QString& error)
     return true;
 }
 
-int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& body)
+namespace {
+
+// Opens the program folder's database for a command on one row: the code
+// read, the row found by `countSql` (with %1 for the code), the body run,
+// any database failure reported, the connection closed.
+int RunOnRow(const QString& codeText, const QString& what, const QString& countSql,
+             const std::function<int(qint64 code)>& body)
 {
     const std::optional<qint64> code = ReadCode(codeText);
     if (!code)
-        return Fail(QStringLiteral("bad route code '%1': expected a whole number").arg(codeText));
+        return Fail(QStringLiteral("bad %1 code '%2': expected a whole number").arg(what, codeText));
     QString error;
     if (!OpenProgramDatabase(error))
         return Fail(error);
     int result = 1;
     try {
-        if (db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Routes WHERE Code = %1").arg(*code)).toInt() == 0)
-            Fail(QStringLiteral("no route with code %1 in %2").arg(*code).arg(ProgramFolder() + db::kDatabaseFileName));
+        if (db::Scalar(db::Connection(), countSql.arg(*code)).toInt() == 0)
+            Fail(QStringLiteral("no %1 with code %2 in %3").arg(what).arg(*code).arg(ProgramFolder() + db::kDatabaseFileName));
         else
             result = body(*code);
     } catch (const db::SqlError& e) {
@@ -92,6 +98,19 @@ int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& b
     }
     db::CloseConnection();
     return result;
+}
+
+}  // namespace
+
+int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& body)
+{
+    return RunOnRow(codeText, QStringLiteral("route"), QStringLiteral("SELECT count(*) FROM Routes WHERE Code = %1"), body);
+}
+
+int RunOnAirport(const QString& codeText, const std::function<int(qint64 code)>& body)
+{
+    return RunOnRow(codeText, QStringLiteral("airport"),
+                    QStringLiteral("SELECT count(*) FROM Punkts WHERE Code = %1 AND Type = 'Airport'"), body);
 }
 
 void UseDotNumbers()

@@ -39,6 +39,9 @@ bool OpenProgramDatabase(QString& error);
 // the database again. Returns the exit code (body's, or 1 on a failure).
 int RunOnRoute(const QString& codeText, const std::function<int(qint64 code)>& body);
 
+// The same for a point of type Airport (Punkts.Code).
+int RunOnAirport(const QString& codeText, const std::function<int(qint64 code)>& body);
+
 // Sets the default locale to C so that every number printed uses ".", after
 // the program folder's settings have been read.
 void UseDotNumbers();

@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "tests/support/independentsphere.h"
 #include "tests/support/testsupport.h"
 
 #include <QRandomGenerator>
@@ -14,41 +15,10 @@
 using namespace arvel;
 using test::RunTool;
 using test::ToolRun;
+using test::Coordinate;
+using test::Distance;
 
 namespace {
-
-// The earth of the navigation maths: one minute of arc is 1.852 km.
-constexpr double kEarthRadiusKm = 1.852 * 60.0 * 180.0 / M_PI;
-
-// Degrees of a stored coordinate text, read here without the program's code.
-double Degrees(const QString& text)
-{
-    const double sign = (text[0] == u'S' || text[0] == u'W') ? -1 : 1;
-    const QStringList parts = text.mid(1).split(u'*');
-    return sign * (parts[0].toDouble() + parts[1].toDouble() / 60.0);
-}
-
-// Haversine distance in km.
-double Distance(const QString& lat1, const QString& lon1, const QString& lat2, const QString& lon2)
-{
-    const double rad = M_PI / 180.0;
-    const double p1 = Degrees(lat1) * rad, p2 = Degrees(lat2) * rad;
-    const double dp = p2 - p1, dl = (Degrees(lon2) - Degrees(lon1)) * rad;
-    const double h = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
-    return 2 * kEarthRadiusKm * std::asin(std::sqrt(h));
-}
-
-QString Coordinate(QRandomGenerator& random, bool latitude, int fromDegree, int toDegree)
-{
-    const int hundredths = random.bounded(fromDegree * 6000, toDegree * 6000);
-    const QChar hemisphere = latitude ? (hundredths < 0 ? u'S' : u'N') : (hundredths < 0 ? u'W' : u'E');
-    const int h = std::abs(hundredths);
-    return QStringLiteral("%1%2*%3.%4")
-        .arg(hemisphere)
-        .arg(h / 6000, latitude ? 2 : 3, 10, QLatin1Char('0'))
-        .arg(h / 100 % 60, 2, 10, QLatin1Char('0'))
-        .arg(h % 100, 2, 10, QLatin1Char('0'));
-}
 
 qint64 AddBeacon(const QString& lat, const QString& lon, const QVariant& range, const QString& id = "B")
 {

@@ -251,6 +251,28 @@ private Q_SLOTS:
         if (readable)
             QCOMPARE(*v, expected);
     }
+
+    // The fast reading of stored texts gives exactly what the number parser
+    // gives, digit for digit, and refuses what the strict check refuses.
+    void storedRadiansMatchTheParser()
+    {
+        for (int d : {0, 1, 45, 57, 89}) {
+            for (int m = 0; m < 60; ++m) {
+                for (int h = 0; h < 100; ++h) {
+                    const QString lat = QStringLiteral("S%1*%2.%3").arg(d, 2, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(h, 2, 10, QChar(u'0'));
+                    const QString lon = QStringLiteral("E%1*%2.%3").arg(d * 2, 3, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(h, 2, 10, QChar(u'0'));
+                    QCOMPARE(StoredLatitudeRadians(lat).value(), StoredCoordToRadians(lat));
+                    QCOMPARE(StoredLongitudeRadians(lon).value(), StoredCoordToRadians(lon));
+                }
+            }
+        }
+        QCOMPARE(StoredLatitudeRadians("N57*20,00").value(), StoredCoordToRadians("N57*20.00"));
+        for (const char* bad : {"N90*00.01", "N45*60.01", "N5*30.00", "X57*20.00", "N57*20.0", "N57-20.00", "N5e*20.00", "n57*20.00"})
+            QVERIFY2(!StoredLatitudeRadians(QString::fromLatin1(bad)), bad);
+        QVERIFY(StoredLongitudeRadians("W180*00.00"));
+        QVERIFY(!StoredLongitudeRadians("W180*00.01"));
+        QVERIFY(!StoredLongitudeRadians("E179*61.00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCoords)

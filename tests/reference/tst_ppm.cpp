@@ -320,6 +320,8 @@ private Q_SLOTS:
         QCOMPARE(marked.count(), moved ? 1 : 0);
     }
 
+    // A point saved with another type than Airport keeps no runways, no MO
+    // points and no rows of their last MO calculation; other airports keep theirs.
     void typeOtherThanAirportDropsRunways_data()
     {
         QTest::addColumn<QString>("newType");
@@ -331,6 +333,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, newType);
         QFETCH(int, runwaysLeft);
+        const auto addMOPoint = [](qint64 airport, const QString& id) {
+            db::Query q(db::Connection(), "INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (?, ?, 'N55*59.00', 'E037*25.00')");
+            q.bind(airport).bind(id).exec();
+            db::Exec(db::Connection(), QStringLiteral("INSERT INTO GOCalc (PointCode, ID) VALUES (%1, ?)").arg(q.lastInsertId()), {id});
+        };
         PointsFixture f;
         const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
         const qint64 keep = f.addPoint("UUWW", "Airport", "N55*35.50", "E037*16.00");
@@ -338,6 +345,8 @@ private Q_SLOTS:
         f.addRunway(ap, "06L");
         f.addRunway(ap, "24R");
         f.addRunway(keep, "01");
+        addMOPoint(ap, "KM10");
+        addMOPoint(keep, "KM20");
         f.points->open();
         QVERIFY(f.points->locate(ap));
         f.showEditor(TF_PPM::Mode::Edit);
@@ -348,6 +357,10 @@ private Q_SLOTS:
         QVERIFY(f.messages.messages.isEmpty());
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), runwaysLeft);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(keep)), 1);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GOPunkts WHERE AP = %1").arg(ap)), runwaysLeft ? 1 : 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GOCalc WHERE ID = 'KM10'"), runwaysLeft ? 1 : 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GOPunkts WHERE ID = 'KM20'"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GOCalc WHERE ID = 'KM20'"), 1);
         QCOMPARE(f.field(ap, "H").toDouble(), 630.0);
         QCOMPARE(f.field(ap, "Type").toString(), newType);
     }
@@ -360,6 +373,7 @@ private Q_SLOTS:
         const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
         const qint64 route = f.addRoute("Route", {ap});
         f.addRunway(ap, "06L");
+        db::Exec(f.db(), QStringLiteral("INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (%1, 'KM10', 'N55*59.00', 'E037*25.00')").arg(ap));
         db::Exec(f.db(), "CREATE TRIGGER NoRunwayDelete BEFORE DELETE ON Runways BEGIN SELECT RAISE(ABORT, 'locked'); END");
         f.points->open();
         QVERIFY(f.points->locate(ap));
@@ -379,6 +393,7 @@ private Q_SLOTS:
         QCOMPARE(f.field(ap, "LAT").toString(), QString("N55*58.40"));
         QVERIFY(f.calculated(route));
         QCOMPARE(f.count("SELECT COUNT(*) FROM Runways"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GOPunkts"), 1);
         // The fields bound to the row show the stored point again; a retry
         // works on the same point once the obstacle is gone.
         QCOMPARE(Child<QLineEdit>(f.editor.get(), "PID")->text(), QString("UUEE"));

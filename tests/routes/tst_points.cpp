@@ -9,6 +9,7 @@
 #include "routes/tf_rsbnsel.h"
 #include "tests/routes/routesfixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -592,6 +593,37 @@ private Q_SLOTS:
         QVERIFY(!listCalculated());
         QCOMPARE(editor->meter().textColor(), kRed);
         QCOMPARE(editor->QPPM().recNo(), 2);
+    }
+
+    // Airport properties opens the airport window on the row's airport
+    // through the points list, closed again afterwards; the point list is
+    // read again on the same route point. Not on a point that is no airport.
+    void airportPropertiesWithTheAirportWindow()
+    {
+        PointsList points;
+        QDialog airportWindow;
+        editor->setAirportWindow(points, airportWindow);
+        const qint64 route = threePointRoute(true);
+        openOn(route, 3);
+        qint64 shownOn = 0;
+        WhenShown(airportWindow, [&] {
+            shownOn = points.currentCode();
+            db::Exec(f->db, QString("UPDATE Punkts SET Name = 'Pulkovo-1' WHERE Code = %1").arg(shownOn));
+            airportWindow.close();
+        });
+        QVERIFY(editor->findChild<QAction*>("C2")->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(editor.get(), "C2Click"));
+        QCOMPARE(shownOn, code["ULLI"]);
+        QVERIFY(!points.isOpen());
+        QCOMPARE(editor->QPPM().recNo(), 3);
+        QCOMPARE(editor->QPPM().text("Name"), QString("Pulkovo-1"));
+        QVERIFY(listCalculated());
+
+        editor->QPPM().setRecNo(2);
+        QVERIFY(!editor->findChild<QAction*>("C2")->isEnabled());
+        shownOn = 0;
+        QVERIFY(QMetaObject::invokeMethod(editor.get(), "C2Click"));
+        QCOMPARE(shownOn, 0);
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the route editor as

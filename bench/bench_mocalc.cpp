@@ -1,0 +1,78 @@
+// The MO calculation of a large airport: 10 threshold runways and 200 MO
+// points read, every X and Y computed, GOCalc emptied and its 200 rows
+// written in one transaction, on a database file like the program's. The
+// previous calculation's rows are there to be replaced, as in use.
+
+#include "bench/benchsupport.h"
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "nav/mocalc.h"
+
+#include <QCoreApplication>
+
+using namespace arvel;
+
+namespace {
+
+constexpr int kRunways = 10;
+constexpr int kMOPoints = 200;
+
+QString Text(int hundredths, bool latitude)
+{
+    return QStringLiteral("%1%2*%3.%4")
+        .arg(latitude ? QStringLiteral("N") : QStringLiteral("E"))
+        .arg(hundredths / 6000, latitude ? 2 : 3, 10, QLatin1Char('0'))
+        .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+qint64 BuildAirport(const QSqlDatabase& db)
+{
+    db::Transaction transaction(db);
+    db::Exec(db, "INSERT INTO Punkts (ID, Type, Name, LAT, LON, MS) VALUES ('UUEE', 'Airport', 'Big', 'N55*58.40', 'E037*24.90', 10)");
+    const qint64 ap = db::Scalar(db, "SELECT MAX(Code) FROM Punkts").toLongLong();
+    const int lat = 55 * 6000 + 58 * 100 + 40, lon = 37 * 6000 + 24 * 100 + 90;
+    for (int r = 0; r < kRunways; ++r) {
+        db::Exec(db, QStringLiteral("INSERT INTO Runways (AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS) "
+                                    "VALUES (%1, ?, ?, TRUE, ?, ?, 10.0, ?)").arg(ap),
+                 {QStringLiteral("R%1").arg(r), 36.0 * r + 0.5, Text(lat + 13 * r, true), Text(lon + 7 * r, false), r % 2});
+    }
+    for (int p = 0; p < kMOPoints; ++p) {
+        db::Exec(db, QStringLiteral("INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (%1, ?, ?, ?)").arg(ap),
+                 {QStringLiteral("MO%1").arg(p, 3, 10, QLatin1Char('0')), Text(lat - 600 + (p * 37) % 1200, true),
+                  Text(lon - 900 + (p * 53) % 1800, false)});
+    }
+    transaction.commit();
+    return ap;
+}
+
+void CalculateMO10x200(benchmark::State& state)
+{
+    const bench::TempDatabase database;
+    if (!database.ok) {
+        state.SkipWithError("cannot create the database");
+        return;
+    }
+    const qint64 airport = BuildAirport(db::Connection());
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    for (auto _ : state) {
+        if (nav::CalculateMOPoints(airport).outcome != nav::MOCalculationResult::Outcome::Done) {
+            state.SkipWithError(qPrintable(messages.lastError));
+            break;
+        }
+    }
+    state.counters["rows"] = kMOPoints;
+    state.counters["runways"] = kRunways;
+    db::CloseConnection();
+}
+
+}  // namespace
+
+BENCHMARK(CalculateMO10x200)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
+}

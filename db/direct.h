@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+// Statements run many times in a row, straight through SQLite when the
+// connection is Qt's SQLite driver on the library this program links, and
+// through QtSql otherwise. A calculation that commits thousands of rows one
+// by one spends most of its time in QtSql's per-statement work (a fresh
+// "BEGIN" query for every transaction, bound values copied twice); SQLite
+// itself needs only to bind and step a prepared statement.
+namespace arvel::db {
+
+class RepeatedStatement
+{
+public:
+    // Prepares `sql` once; throws SqlError.
+    RepeatedStatement(const QSqlDatabase& db, const QString& sql);
+    ~RepeatedStatement();
+    RepeatedStatement(const RepeatedStatement&) = delete;
+    RepeatedStatement& operator=(const RepeatedStatement&) = delete;
+
+    // Binds the values in order (Null, whole numbers, reals, texts), runs
+    // the statement and returns the number of rows it changed. Throws SqlError.
+    int run(const QVariantList& values = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A transaction of the connection through RepeatedStatements of its own:
+// begin() and commit() as often as needed, rolled back unless committed.
+// Not to be mixed with db::Transaction on the same connection at once.
+class RepeatedTransaction
+{
+public:
+    explicit RepeatedTransaction(const QSqlDatabase& db);
+    ~RepeatedTransaction();
+
+    void begin();     // throws SqlError
+    void commit();    // throws SqlError; the work is rolled back on failure
+    void rollback();  // never throws
+
+private:
+    RepeatedStatement m_begin;
+    RepeatedStatement m_commit;
+    RepeatedStatement m_rollback;
+    bool m_active = false;
+};
+
+}  // namespace arvel::db

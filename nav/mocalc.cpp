@@ -1,0 +1,280 @@
+#include "nav/mocalc.h"
+
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+#include "nav/coords.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace arvel::nav {
+namespace {
+
+constexpr double kMaxStoredAngle = 360.0;
+
+// A stored value that cannot be used; text() names it for the user.
+class Unreadable
+{
+public:
+    explicit Unreadable(QString text) : m_text(std::move(text)) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+struct MOPoint
+{
+    qint64 code = 0;
+    QString id, lat, lon;
+    Position position;
+};
+
+struct Runway
+{
+    QString designator;  // with " *" for a hand-typed declination
+    QVariant mc;         // TMCourse as stored
+    Position threshold;
+    double trueCourse = 0;
+};
+
+double Tenths(double x)
+{
+    return RoundTenth(x) + 0.0;
+}
+
+Position PositionOf(const QString& what, const QString& lat, const QString& lon)
+{
+    const std::optional<Position> p = ReadStoredPosition(lat, lon);
+    if (!p)
+        throw Unreadable(QStringLiteral("%1 (%2 %3): the coordinates cannot be read").arg(what, lat, lon));
+    return *p;
+}
+
+double AngleOf(const QString& what, const QString& name, const QVariant& value)
+{
+    const std::optional<double> v = ReadStoredNumber(value);
+    if (!v || std::fabs(*v) > kMaxStoredAngle)
+        throw Unreadable(QStringLiteral("%1: the %2 '%3' cannot be read").arg(what, name, value.toString()));
+    return *v;
+}
+
+std::vector<MOPoint> ReadMOPoints(const QSqlDatabase& db, qint64 airport)
+{
+    db::Query q(db, QStringLiteral("SELECT Code, ID, Lat, Lon FROM GOPunkts WHERE AP = %1 ORDER BY ID, Code").arg(airport));
+    q.exec();
+    std::vector<MOPoint> points;
+    while (q.next())
+        points.push_back({q.integer(QStringLiteral("Code")), q.text(QStringLiteral("ID")), q.text(QStringLiteral("Lat")),
+                          q.text(QStringLiteral("Lon")), {}});
+    return points;
+}
+
+struct RunwayRow
+{
+    QString runway;
+    QString tlat, tlon;
+    QVariant tmCourse, tms;
+    bool tfhms = false;
+};
+
+std::vector<RunwayRow> ReadThresholdRunways(const QSqlDatabase& db, qint64 airport)
+{
+    db::Query q(db, QStringLiteral("SELECT Runway, TLat, TLon, TMCourse, TMS, TFHMS FROM Runways"
+                                   " WHERE AP = %1 AND FT ORDER BY Code")
+                        .arg(airport));
+    q.exec();
+    std::vector<RunwayRow> rows;
+    while (q.next())
+        rows.push_back({q.text(QStringLiteral("Runway")), q.text(QStringLiteral("TLat")), q.text(QStringLiteral("TLon")),
+                        q.value(QStringLiteral("TMCourse")), q.value(QStringLiteral("TMS")),
+                        q.boolean(QStringLiteral("TFHMS"))});
+    return rows;
+}
+
+Runway RunwayOf(const RunwayRow& row)
+{
+    const QString what = QStringLiteral("Runway %1").arg(row.runway);
+    Runway r;
+    r.designator = row.tfhms ? row.runway + QStringLiteral(" *") : row.runway;
+    r.mc = row.tmCourse;
+    r.threshold = PositionOf(what, row.tlat, row.tlon);
+    r.trueCourse = NormalizeAngleOnce(AngleOf(what, QStringLiteral("magnetic course"), row.tmCourse)
+                                      + AngleOf(what, QStringLiteral("magnetic declination"), row.tms));
+    return r;
+}
+
+// The INSERT of one GOCalc row: PointCode, ID, Lat, Lon, then VPPn, MCn, Xn,
+// Yn for n = 1 .. kMaxRunways.
+QString InsertSql()
+{
+    QString fields = QStringLiteral("PointCode, ID, Lat, Lon");
+    QString marks = QStringLiteral("?, ?, ?, ?");
+    for (int n = 1; n <= kMaxRunways; ++n) {
+        fields += QStringLiteral(", VPP%1, MC%1, X%1, Y%1").arg(n);
+        marks += QStringLiteral(", ?, ?, ?, ?");
+    }
+    return QStringLiteral("INSERT INTO GOCalc (%1) VALUES (%2)").arg(fields, marks);
+}
+
+// Empties GOCalc on its own, for the calculations that have nothing to store.
+void ClearResults(const QSqlDatabase& db, QObject* owner)
+{
+    try {
+        db::Exec(db, QStringLiteral("DELETE FROM GOCalc"));
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorOfClearing) + QStringLiteral(" [GOCalc]"));
+    }
+}
+
+}  // namespace
+
+MOOffset ComputeMOOffset(Position threshold, double trueCourse, Position point)
+{
+    const double d = GreatCircleDistance(point, threshold);
+    const double c = TrueCourse(threshold, point);
+    const double a = (c == 0.0 ? 0.0 : NormalizeAngleOnce(c - trueCourse)) * kDegToRad;
+    return {Tenths(d * std::sin(a)), Tenths(d * std::cos(a))};
+}
+
+QString MOAirportsSql(bool readyOnly)
+{
+    // Booleans are 0 and 1 here: the threshold runways are counted, not
+    // summed with a sign. An airport without runways has no runway rows at
+    // all and gets Null, one whose runways all lack a threshold gets 0.
+    QString sql = QStringLiteral(
+        "SELECT Punkts.Code, Punkts.Type, Punkts.ID, Punkts.Name,"
+        " CASE WHEN COUNT(Runways.Code) = 0 THEN NULL"
+        " ELSE SUM(CASE WHEN Runways.FT THEN 1 ELSE 0 END) END AS FFT"
+        " FROM Punkts LEFT JOIN Runways ON Runways.AP = Punkts.Code"
+        " WHERE Punkts.Type = 'Airport'"
+        " GROUP BY Punkts.Code, Punkts.Type, Punkts.ID, Punkts.Name");
+    if (readyOnly)
+        sql += QStringLiteral(" HAVING FFT > 0");
+    return sql + QStringLiteral(" ORDER BY Punkts.ID, Punkts.Code");
+}
+
+MOCalculationResult CalculateMOPoints(qint64 airportCode, QObject* owner)
+{
+    using Outcome = MOCalculationResult::Outcome;
+    MOCalculationResult result;
+    const QSqlDatabase db = db::Connection();
+
+    std::vector<MOPoint> points;
+    try {
+        points = ReadMOPoints(db, airportCode);
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [GOPunkts]"));
+        return result;
+    }
+    if (points.empty()) {
+        ClearResults(db, owner);
+        ShowError(owner, Tr(phrase::MOPointsNotFound));
+        result.outcome = Outcome::NoMOPoints;
+        return result;
+    }
+    std::vector<RunwayRow> runwayRows;
+    try {
+        runwayRows = ReadThresholdRunways(db, airportCode);
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [Runways]"));
+        return result;
+    }
+    if (runwayRows.empty()) {
+        ClearResults(db, owner);
+        ShowError(owner, Tr(phrase::MORunwaysNotFound));
+        result.outcome = Outcome::NoRunways;
+        return result;
+    }
+    // An old file may hold more threshold runways than there are column
+    // groups: the first ones are calculated and the others named.
+    for (size_t i = kMaxRunways; i < runwayRows.size(); ++i)
+        result.leftOut << runwayRows[i].runway;
+    if (runwayRows.size() > size_t(kMaxRunways))
+        runwayRows.resize(kMaxRunways);
+
+    std::vector<QVariantList> rows;
+    try {
+        std::vector<Runway> runways;
+        for (const RunwayRow& row : runwayRows)
+            runways.push_back(RunwayOf(row));
+        for (MOPoint& p : points) {
+            p.position = PositionOf(QStringLiteral("MO point %1").arg(p.id), p.lat, p.lon);
+            QVariantList values{p.code, p.id, p.lat, p.lon};
+            for (int n = 0; n < kMaxRunways; ++n) {
+                if (size_t(n) < runways.size()) {
+                    const Runway& r = runways[size_t(n)];
+                    const MOOffset o = ComputeMOOffset(r.threshold, r.trueCourse, p.position);
+                    values << r.designator << r.mc << o.x << o.y;
+                } else {
+                    values << QVariant(QMetaType(QMetaType::QString)) << QVariant(QMetaType(QMetaType::Double))
+                           << QVariant(QMetaType(QMetaType::Double)) << QVariant(QMetaType(QMetaType::Double));
+                }
+            }
+            rows.push_back(std::move(values));
+        }
+        result.runways = int(runways.size());
+    } catch (const Unreadable& e) {
+        ShowError(owner, e.text());
+        return result;
+    }
+
+    if (!result.leftOut.isEmpty())
+        ShowInformation(owner, Tr(phrase::MORunwaysLeftOut) + u' ' + result.leftOut.join(QStringLiteral(", ")));
+
+    try {
+        db::Transaction transaction(db);
+        db::Exec(db, QStringLiteral("DELETE FROM GOCalc"));
+        QSqlQuery insert(db);
+        const QString sql = InsertSql();
+        if (!insert.prepare(sql))
+            throw db::SqlError(insert.lastError().text(), sql, {});
+        for (const QVariantList& values : rows) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                insert.bindValue(int(i), values[i]);
+            if (!insert.exec())
+                throw db::SqlError(insert.lastError().text(), sql, values);
+        }
+        transaction.commit();
+    } catch (const db::SqlError&) {
+        ShowError(owner, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [GOCalc]"));
+        return result;
+    }
+    result.points = int(rows.size());
+    result.outcome = Outcome::Done;
+    return result;
+}
+
+QList<MOResultRow> ReadMOResults(const QSqlDatabase& db)
+{
+    db::Query q(db, QStringLiteral("SELECT * FROM GOCalc ORDER BY Code"));
+    q.exec();
+    QList<MOResultRow> rows;
+    while (q.next()) {
+        MOResultRow row;
+        row.pointCode = q.integer(QStringLiteral("PointCode"));
+        row.id = q.text(QStringLiteral("ID"));
+        row.lat = q.text(QStringLiteral("Lat"));
+        row.lon = q.text(QStringLiteral("Lon"));
+        for (int n = 1; n <= kMaxRunways; ++n) {
+            const QString s = QString::number(n);
+            row.groups.append({q.text(QStringLiteral("VPP") + s), q.value(QStringLiteral("MC") + s),
+                               q.value(QStringLiteral("X") + s), q.value(QStringLiteral("Y") + s)});
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QString MOReportAirportText(const QString& id, const QString& name)
+{
+    return id + QStringLiteral("  ") + name;
+}
+
+}  // namespace arvel::nav
