@@ -3,8 +3,10 @@
 #include "app/guards.h"
 #include "app/language.h"
 #include "app/routeslist.h"
+#include "app/tf_firststart.h"
 #include "app/tf_shell.h"
 #include "app/tf_start.h"
+#include "app/tf_world.h"
 #include "app/widgets/datagrid.h"
 #include "db/compact.h"
 #include "db/database.h"
@@ -113,6 +115,7 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     connect(ui->N3, &QAction::triggered, this, &TF_Main::N3Click);
     connect(ui->Settings1, &QAction::triggered, this, &TF_Main::Settings1Click);
     connect(ui->N4, &QAction::triggered, this, &TF_Main::N4Click);
+    connect(ui->WorldData1, &QAction::triggered, this, &TF_Main::WorldData1Click);
     connect(ui->G1, &DataGrid::rowDoubleClicked, this, &TF_Main::G1DblClick);
     connect(ui->G1, &DataGrid::titleClicked, this, &TF_Main::G1TitleClick);
     connect(ui->PName, &IncrementalSearchEdit::enterPressed, this, [this] { ui->G1->setFocus(); });
@@ -176,15 +179,14 @@ void TF_Main::DestroySplash()
 
 bool TF_Main::FormShow()
 {
-    WaitCursor wait;
     ShowStartupStatus(Tr(phrase::ConnectingToDB));
     const QString dbFile = ProgramFolder() + db::kDatabaseFileName;
-    if (!QFileInfo(dbFile).isFile()) {
-        wait.restore();
-        ShowError(this, Tr(phrase::DBFileNotFound) + kBreak + ShownPath(dbFile));
+    std::optional<QStringList> worldImport;
+    if (!QFileInfo(dbFile).isFile() && !OfferNewDatabase(dbFile, worldImport)) {
         DestroySplash();
         return false;
     }
+    WaitCursor wait;
 
     ShowStartupStatus(Tr(phrase::ReadingMSFS2004));
     const bool folderAccepted = CheckSimulatorFolder();
@@ -223,7 +225,51 @@ bool TF_Main::FormShow()
     }
     ui->G1->setFocus();
     DestroySplash();
+    wait.restore();
+    // Without an accepted folder the program ends: the empty database stays,
+    // and the import can be run from the menu at the next start.
+    if (worldImport && folderAccepted)
+        RunWorldImport(worldImport);
     return folderAccepted;
+}
+
+bool TF_Main::OfferNewDatabase(const QString& dbFile, std::optional<QStringList>& worldImport)
+{
+    // The splash would stand over the dialog.
+    if (m_splash)
+        m_splash->hide();
+    TF_FirstStart offer(dbFile, this);
+    offer.exec();
+    const FirstStartChoice choice = offer.choice();
+    if (choice.kind == FirstStartChoice::Kind::Quit)
+        return false;
+    QString error;
+    if (!db::CreateDatabaseFile(dbFile, &error)) {
+        ShowError(this, Tr(phrase::DBFileNotCreated) + kBreak + ShownPath(dbFile));
+        return false;
+    }
+    if (choice.kind == FirstStartChoice::Kind::World)
+        worldImport = choice.countries;
+    if (m_splash) {
+        m_splash->show();
+        m_splash->repaint();
+    }
+    return true;
+}
+
+void TF_Main::RunWorldImport(const std::optional<QStringList>& countries)
+{
+    TF_World world(this);
+    if (countries)
+        world.startWith(*countries);
+    world.exec();
+    if (world.lastResult().outcome != exchange::WorldImportResult::Outcome::Done || !m_routes.isOpen())
+        return;
+    try {
+        m_routes.requery();
+    } catch (const db::SqlError&) {
+        ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [Routes]"));
+    }
 }
 
 bool TF_Main::CheckSimulatorFolder()
@@ -373,6 +419,11 @@ void TF_Main::Settings1Click()
 void TF_Main::N4Click()
 {
     Q_EMIT aboutRequested();
+}
+
+void TF_Main::WorldData1Click()
+{
+    RunWorldImport(std::nullopt);
 }
 
 void TF_Main::G1TitleClick(int column)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -85,6 +86,9 @@ public Q_SLOTS:
     void N3Click();
     void Settings1Click();
     void N4Click();
+    // The world data window (not in the original menu): import, then the
+    // routes list read again, since moved points make routes not calculated.
+    void WorldData1Click();
     void G1DblClick();
     void G1TitleClick(int column);
 
@@ -104,6 +108,14 @@ protected:
 private:
     void ShowStartupStatus(const QString& text);
     bool CheckSimulatorFolder();
+    // A first start: the database file is missing. Offers to make it, empty
+    // or to be filled from the world data once the simulator folder (whose
+    // declination table the import needs) is known; makes the empty file.
+    // False when the program is to end. `worldImport` receives the chosen
+    // countries (empty: the whole world) when the world data is wanted.
+    bool OfferNewDatabase(const QString& dbFile, std::optional<QStringList>& worldImport);
+    // The world data window; with `countries`, it imports them at once.
+    void RunWorldImport(const std::optional<QStringList>& countries);
     void DestroySplash();
     void chooseFolder();
 

@@ -2,15 +2,33 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "exchange/worlddata.h"
 #include "foundation/filepaths.h"
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
 #include "foundation/phrases.h"
 #include "foundation/settings.h"
+#include "nav/magdec.h"
+#include "nav/magdecfile.h"
+#include "nav/wmm.h"
 #include "ui_tf_setup.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace arvel {
+namespace {
+
+const QString kBreak = QStringLiteral("\n\r");
+
+QString Degrees(int value, QChar positive, QChar negative)
+{
+    return (value < 0 ? negative : positive) + QString::number(std::abs(value));
+}
+
+}  // namespace
 
 TF_Setup::TF_Setup(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TF_Setup>())
 {
@@ -21,6 +39,7 @@ TF_Setup::TF_Setup(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     connect(ui->RGLang_1, &QRadioButton::toggled, this, [this](bool on) { if (on) RGLangClick(1); });
     connect(ui->BOK, &QPushButton::clicked, this, &TF_Setup::BOKClick);
     connect(ui->BCancel, &QPushButton::clicked, this, &TF_Setup::BCancelClick);
+    connect(ui->BMagDec, &QPushButton::clicked, this, &TF_Setup::BMagDecClick);
     readFiles();
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_Setup"), this, [this](const QString& f) { ApplyLanguage(f); });
@@ -81,6 +100,8 @@ void TF_Setup::showEvent(QShowEvent* event)
 
 void TF_Setup::FormShow()
 {
+    ui->LMagDecPath->setText(QDir::toNativeSeparators(nav::MagDecTablePath(CurrentSettings().FSPath)));
+    ui->LMagDecResult->clear();
     readFiles();
     const QString language = CurrentSettings().Language;
     const QString path = LanguageFilePath(language, ProgramFolder());
@@ -119,6 +140,59 @@ void TF_Setup::BOKClick()
 void TF_Setup::BCancelClick()
 {
     reject();
+}
+
+void TF_Setup::BMagDecClick()
+{
+    GuardedSlot(this, [&] {
+        const QString table = nav::MagDecTablePath(CurrentSettings().FSPath);
+        const QString shown = QDir::toNativeSeparators(QFileInfo(table).absoluteFilePath());
+        // Only the simulator's own table is replaced; start-up made sure it is there.
+        if (CurrentSettings().FSPath.isEmpty() || !QFileInfo(table).isFile()) {
+            ShowError(this, Tr(phrase::MagDecFileNotFound) + kBreak + shown);
+            return;
+        }
+        const QString cof = exchange::WorldDataFolder() + exchange::kWmmFile;
+        QString error;
+        WaitCursor wait;
+        const auto model = nav::MagneticModel::load(cof, &error);
+        if (!model) {
+            wait.restore();
+            ShowError(this, Tr(phrase::FileNotFound) + kBreak + QDir::toNativeSeparators(cof));
+            return;
+        }
+        const double year = nav::DecimalYear(QDate::currentDate());
+        const auto update = nav::PlanMagDecUpdate(table, *model, year, &error);
+        wait.restore();
+        if (!update) {
+            ShowError(this, Tr(phrase::MagDecUpdateFailed) + kBreak + error);
+            return;
+        }
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        // Two decimals: mid-December is 2026.95, not 2027.0.
+        const QString yearText = locale.toString(year, 'f', 2);
+        const QString backup = QFileInfo(table + nav::kMagDecBackupSuffix).fileName();
+        QStringList ask{Tr(phrase::MagDecUpdateAsk).arg(yearText)};
+        ask << (update->oldReadable ? Tr(phrase::MagDecLargestChange)
+                                          .arg(locale.toString(update->largestChange, 'f', 1),
+                                               Degrees(update->changeLatitude, u'N', u'S'),
+                                               Degrees(update->changeLongitude, u'E', u'W'))
+                                    : Tr(phrase::MagDecOldUnreadable));
+        ask << (QFileInfo::exists(table + nav::kMagDecBackupSuffix) ? Tr(phrase::MagDecBackupKept).arg(backup)
+                                                                      : Tr(phrase::MagDecBackupMade).arg(backup));
+        if (!AskQuestion(this, ask.join(u'\n')))
+            return;
+        WaitCursor writing;
+        if (!nav::WriteMagDecTable(table, update->file, &error)) {
+            writing.restore();
+            ShowError(this, Tr(phrase::MagDecUpdateFailed) + kBreak + error);
+            return;
+        }
+        writing.restore();
+        ui->LMagDecResult->setText(ask[1] + u'\n' + Tr(phrase::MagDecUpdated).arg(yearText));
+        ShowInformation(this, Tr(phrase::MagDecUpdated).arg(yearText));
+    });
 }
 
 }  // namespace arvel

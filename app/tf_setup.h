@@ -14,6 +14,12 @@ class TF_Setup;
 // texts (item 0 of RGLang) or one of the "*.lng" files of the program folder
 // (item 1, the file chosen in FLB). OK with a different choice applies it to
 // every window at once and stores it in the settings file.
+//
+// A second page (Tab2, not in the original window) updates the simulator's
+// declination table: BMagDec computes a table from the World Magnetic Model
+// for today (nav/magdecfile.h), asks with the year and the largest change,
+// keeps the simulator's own file as a backup beside it and replaces the
+// table in one step. It takes effect at once, for the points saved from now on.
 class TF_Setup : public QDialog
 {
     Q_OBJECT
@@ -34,6 +40,7 @@ public:
 public Q_SLOTS:
     void BOKClick();
     void BCancelClick();
+    void BMagDecClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -34,8 +34,15 @@ Query::Query(const QSqlDatabase& db, const QString& sql) : m_query(db), m_sql(sq
 
 Query& Query::bind(const QVariant& value)
 {
-    m_query.addBindValue(value);
+    // By position, so that a statement run again binds from the first "?".
+    m_query.bindValue(int(m_values.size()), value);
     m_values << value;
+    return *this;
+}
+
+Query& Query::rebind()
+{
+    m_values.clear();
     return *this;
 }
 

@@ -42,6 +42,9 @@ public:
     Query& bind(const QVariant& value);
     // A REAL, or Null when the optional is empty.
     Query& bindOptional(const std::optional<double>& value);
+    // Forgets the bound values, so that the prepared statement runs again with
+    // new ones (a loop over many rows prepares once).
+    Query& rebind();
     // Runs the statement; throws SqlError on failure.
     Query& exec();
     // Step to a row; false at the end of the rows. A failure while reading

@@ -146,13 +146,45 @@ constexpr std::array<CaptionEntry, 8> kTF_PSH{{
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
 }};
 
-constexpr std::array<CaptionEntry, 6> kTF_Setup{{
+constexpr std::array<CaptionEntry, 10> kTF_Setup{{
     {{"LANGUAGE", "Settings", "Settings"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
     {{"LANGUAGE", "Language", "Language"}, T::Text, "Tab1", 0},
     {{"LANGUAGE", "UseMainLang", "Use main language (English)"}, T::Item, "RGLang", 0},
     {{"LANGUAGE", "UseAddLangs", "Use additional languages"}, T::Item, "RGLang", 1},
+    // The declination table page (not in the original window).
+    {{"LANGUAGE", "MagDecTab", "Declination table"}, T::Text, "Tab2", 0},
+    {{"LANGUAGE", "MagDecNote", "The simulator's declination table dates from its release; today's declinations differ by several degrees in places. A new table is computed from the World Magnetic Model for today, and the old file stays beside it as a backup."}, T::Text, "LMagDecNote", 0},
+    {{"LANGUAGE", "MagDecFile", "Table of the simulator:"}, T::Text, "LMagDecFile", 0},
+    {{"LANGUAGE", "UpdateMagDec", "Update the simulator's declination table"}, T::Text, "BMagDec", 0},
+}};
+
+// The world data window and the first start's new database (windows of our
+// own; their keys are new). Both hold the scope chooser RWorld / RCountries /
+// PFilter / LCountries.
+constexpr std::array<CaptionEntry, 8> kTF_World{{
+    {{"LANGUAGE", "WorldDataTitle", "World data"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "WorldSource", "Airports with their runways, NDB, VOR and VOR-DME beacons from OurAirports (public domain). Rows made by an earlier import are brought up to date; your own points, beacons and routes are never changed."}, T::Text, "LSource", 0},
+    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
+    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
+    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
+    {{"LANGUAGE", "Import", "Import"}, T::Text, "BImport", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+}};
+
+constexpr std::array<CaptionEntry, 10> kTF_FirstStart{{
+    {{"LANGUAGE", "FirstStartTitle", "New database"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "NewDatabaseOffer", "Arvel keeps its navigation database in this file. Create a new one:"}, T::Text, "LOffer", 0},
+    {{"LANGUAGE", "EmptyDatabase", "Empty: airports, points and beacons entered by hand"}, T::Item, "RGKind", 0},
+    {{"LANGUAGE", "WorldDatabase", "Filled from the world data: airports, runways, NDB, VOR, VOR-DME"}, T::Item, "RGKind", 1},
+    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
+    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
+    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
+    {{"LANGUAGE", "WorldFirstStartNote", "The world data is imported as soon as the simulator folder is known: its declination table gives every point its declination."}, T::Text, "LWorldNote", 0},
+    {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
+    {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
 }};
 
 constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
@@ -243,7 +275,7 @@ constexpr std::array<CaptionEntry, 15> kTF_Punkts{{
     {{"LANGUAGE", "MagDec", "Mag. dec."}, T::Column, "G1", 6},
 }};
 
-constexpr std::array<CaptionEntry, 26> kTF_Main{{
+constexpr std::array<CaptionEntry, 27> kTF_Main{{
     {{"LANGUAGE", "FMainTitle", "Navigational calculator"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
     {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
@@ -270,6 +302,8 @@ constexpr std::array<CaptionEntry, 26> kTF_Main{{
     {{"LANGUAGE", "Distance", "Distance"}, T::Column, "G1", 3},
     {{"LANGUAGE", "Fork", "Fork"}, T::Column, "G1", 4},
     {{"LANGUAGE", "FL", "FL"}, T::Column, "G1", 5},
+    // Not in the original menu: the world data import.
+    {{"LANGUAGE", "WorldData", "World data"}, T::Text, "WorldData1", 0},
 }};
 
 // The print preview of the reports (a window of our own; its keys are new).
@@ -332,6 +366,10 @@ std::span<const CaptionEntry> WindowCaptions(std::string_view w)
         return kTF_Main;
     if (w == "TF_Preview")
         return kTF_Preview;
+    if (w == "TF_World")
+        return kTF_World;
+    if (w == "TF_FirstStart")
+        return kTF_FirstStart;
     return {};
 }
 

@@ -87,6 +87,40 @@ inline constexpr Phrase ImportMagDecNotRead{"PHRASES", "ImportMagDecNotRead", "T
 inline constexpr Phrase Q40NorthEastOnly{"PHRASES", "Q40NorthEastOnly", "The Q-40 takes points of the northern and eastern hemispheres only. Export impossible because of the point"};
 inline constexpr Phrase Q40PointsLeftOut{"PHRASES", "Q40PointsLeftOut", "The Q-40 holds 90 points. Points of the route not written:"};
 inline constexpr Phrase NALegsLeftOut{"PHRASES", "NALegsLeftOut", "The cell holds 65 legs. Legs of the route not written:"};
+// The world data import, the first start and the declination table update
+// (not in the original phrase set). "%1", "%2" ... stand for numbers and
+// names filled in when the text is shown; a translation keeps them.
+inline constexpr Phrase WorldReading{"PHRASES", "WorldReading", "Reading the world data..."};
+inline constexpr Phrase WorldAirports{"PHRASES", "WorldAirports", "Airports..."};
+inline constexpr Phrase WorldRunways{"PHRASES", "WorldRunways", "Runways..."};
+inline constexpr Phrase WorldNavaids{"PHRASES", "WorldNavaids", "NDB, VOR and VOR-DME..."};
+inline constexpr Phrase WorldSaving{"PHRASES", "WorldSaving", "Saving..."};
+inline constexpr Phrase WorldCounts{"PHRASES", "WorldCounts", "%1: %2 added, %3 updated, %4 unchanged"};
+inline constexpr Phrase WorldAirportsLabel{"PHRASES", "WorldAirportsLabel", "Airports"};
+inline constexpr Phrase WorldRunwaysLabel{"PHRASES", "WorldRunwaysLabel", "Runways"};
+inline constexpr Phrase WorldNdbLabel{"PHRASES", "WorldNdbLabel", "NDB"};
+inline constexpr Phrase WorldVorLabel{"PHRASES", "WorldVorLabel", "VOR"};
+inline constexpr Phrase WorldBeaconsLabel{"PHRASES", "WorldBeaconsLabel", "VOR-DME beacons"};
+inline constexpr Phrase WorldNoIdentifier{"PHRASES", "WorldNoIdentifier", "Skipped, without identifier: %1"};
+inline constexpr Phrase WorldNoPosition{"PHRASES", "WorldNoPosition", "Skipped, without position: %1"};
+inline constexpr Phrase WorldNoFrequency{"PHRASES", "WorldNoFrequency", "Skipped, VOR-DME without frequency: %1"};
+inline constexpr Phrase WorldUsersOwn{"PHRASES", "WorldUsersOwn", "Left as they are, already in your database: %1"};
+inline constexpr Phrase WorldRepeated{"PHRASES", "WorldRepeated", "Skipped, repeated in the data: %1"};
+inline constexpr Phrase WorldOverLimit{"PHRASES", "WorldOverLimit", "Runways beyond the ten of an airport: %1"};
+inline constexpr Phrase WorldImported{"PHRASES", "WorldImported", "The world data is imported."};
+inline constexpr Phrase WorldCancelled{"PHRASES", "WorldCancelled", "The import is cancelled; the database is as it was."};
+inline constexpr Phrase WorldImportFailed{"PHRASES", "WorldImportFailed", "The world data could not be imported; the database is as it was."};
+inline constexpr Phrase WorldNoCountry{"PHRASES", "WorldNoCountry", "Choose at least one country."};
+inline constexpr Phrase WorldDataNotFound{"PHRASES", "WorldDataNotFound", "The world data is not found"};
+inline constexpr Phrase WorldNeedsMagDec{"PHRASES", "WorldNeedsMagDec", "The world data needs the simulator's declination table, which cannot be read:"};
+inline constexpr Phrase DBFileNotCreated{"PHRASES", "DBFileNotCreated", "The database file cannot be created"};
+inline constexpr Phrase MagDecUpdateAsk{"PHRASES", "MagDecUpdateAsk", "Replace the simulator's declination table with the World Magnetic Model's for %1?"};
+inline constexpr Phrase MagDecLargestChange{"PHRASES", "MagDecLargestChange", "Largest change: %1 deg. at %2 %3."};
+inline constexpr Phrase MagDecOldUnreadable{"PHRASES", "MagDecOldUnreadable", "The present table cannot be read."};
+inline constexpr Phrase MagDecBackupMade{"PHRASES", "MagDecBackupMade", "The present file is kept as %1."};
+inline constexpr Phrase MagDecBackupKept{"PHRASES", "MagDecBackupKept", "The backup of the simulator's own table, %1, stays as it is."};
+inline constexpr Phrase MagDecUpdated{"PHRASES", "MagDecUpdated", "The declination table is updated for %1. Points already in the database keep their declinations."};
+inline constexpr Phrase MagDecUpdateFailed{"PHRASES", "MagDecUpdateFailed", "The declination table could not be updated; the old file is as it was."};
 // Variants some callers pass as their default.
 inline constexpr Phrase RouteMustContainNotLessTwoPoints_Editor{"PHRASES", "RouteMustContainNotLessTwoPoints", "The route must contain not less two points"};
 inline constexpr Phrase RouteNoCalculate_Meter{"PHRASES", "RouteNoCalculate", "Route no calculate "};

@@ -70,4 +70,11 @@ QString BeaconCandidatesSql();
 // The rows of BeaconCandidatesSql() in their order. Throws db::SqlError.
 QList<BeaconCandidate> ReadBeaconCandidates(const QSqlDatabase& db);
 
+// After beacon `code` was deleted, or its type, angle or position changed:
+// the runway corrections of every airport using it are emptied and the
+// airports unlinked, and every route point using it loses it with the values
+// computed from it (Sm, Zm, UKm, Am, Dm). Routes keep their calculated flag.
+// Runs inside the caller's transaction; throws db::SqlError.
+void ClearBeaconDependents(const QSqlDatabase& db, qint64 code);
+
 }  // namespace arvel::nav

@@ -321,6 +321,32 @@ double RoundTenth(double x)
     return RoundHalfEven(x / 0.1) / 10.0;
 }
 
+namespace {
+
+QString StoredText(double degrees, int degreeDigits, QChar positive, QChar negative)
+{
+    // Whole hundredths of a minute first, so 59.999' carries into the degrees.
+    const qint64 hundredths = std::llround(std::fabs(degrees) * 6000.0);
+    const QChar letter = degrees < 0 && hundredths != 0 ? negative : positive;
+    return QStringLiteral("%1%2*%3.%4")
+        .arg(letter)
+        .arg(hundredths / 6000, degreeDigits, 10, QLatin1Char('0'))
+        .arg(hundredths % 6000 / 100, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString StoredLatitude(double degrees)
+{
+    return StoredText(degrees, 2, u'N', u'S');
+}
+
+QString StoredLongitude(double degrees)
+{
+    return StoredText(degrees, 3, u'E', u'W');
+}
+
 double RoundToTenths(double value)
 {
     const double whole = std::trunc(value);

@@ -107,6 +107,12 @@ double RoundHalfEven(double x);
 // x rounded to one decimal, halves to even: the rounding of every stored value.
 double RoundTenth(double x);
 
+// The stored coordinate text of signed decimal degrees (north and east
+// positive), rounded to hundredths of a minute: "N55*58.61", "E037*24.67".
+// A value that rounds to zero gets the positive letter.
+QString StoredLatitude(double degrees);
+QString StoredLongitude(double degrees);
+
 // A number read from the database or a file as strictly as a typed one would
 // be: a stored REAL or INTEGER must be finite; a text must be an optional
 // sign, ASCII digits and at most one decimal separator "," or "." ("12",

@@ -155,17 +155,6 @@ QList<qint64> FindSameBeacons(const QSqlDatabase& db, const QString& id, bool vo
     return codes;
 }
 
-void ClearBeaconDependents(const QSqlDatabase& db, qint64 code)
-{
-    db::Exec(db, QStringLiteral("UPDATE Runways SET IZPU_P = NULL, Sm_P = NULL, Zm_P = NULL"
-                                " WHERE AP IN (SELECT Code FROM Punkts WHERE RSBN = %1)")
-                     .arg(code));
-    db::Exec(db, QStringLiteral("UPDATE Punkts SET RSBN = NULL WHERE RSBN = %1").arg(code));
-    db::Exec(db, QStringLiteral("UPDATE Points SET RSBN = NULL, Sm = NULL, Zm = NULL, UKm = NULL, Am = NULL,"
-                                " Dm = NULL WHERE RSBN = %1")
-                     .arg(code));
-}
-
 void DeleteBeaconRows(const QSqlDatabase& db, qint64 code)
 {
     db::Exec(db, QStringLiteral("DELETE FROM RSBN WHERE Code = %1").arg(code));

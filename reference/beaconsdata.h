@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/beaconsearch.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -87,12 +89,9 @@ void UpdateBeacon(const QSqlDatabase& db, const BeaconRecord& beacon);
 QList<qint64> FindSameBeacons(const QSqlDatabase& db, const QString& id, bool vor, const QString& lat,
                               const QString& lon);
 
-// Unlinks beacon `code` from everything that used it and clears what was
-// computed from it: the runway corrections (IZPU_P, Sm_P, Zm_P) of every
-// airport with this beacon, the airports' RSBN, and RSBN, Sm, Zm, UKm, Am and
-// Dm of every route point with this beacon. The routes' calculated flags stay
-// as they are: their legs simply have no correction beacon any more.
-void ClearBeaconDependents(const QSqlDatabase& db, qint64 code);
+// Unlinks a beacon from everything that used it (nav/beaconsearch.h; the
+// world data import needs it too).
+using nav::ClearBeaconDependents;
 
 // Deletes beacon `code` and clears its dependents (ClearBeaconDependents).
 // Run inside a transaction, so that neither half is left alone.

@@ -13,6 +13,8 @@
 //   arvel-tool [--dir FOLDER] export-pln CODE FILE
 //   arvel-tool [--dir FOLDER] export-q40 CODE
 //   arvel-tool [--dir FOLDER] export-na CODE Varnek|Oskelo|Trumava [CELL]
+//   arvel-tool [--dir FOLDER] import-world [--countries RU,UA,...] [--data DIR]
+//   arvel-tool make-magdec OUT [--year Y] [--data DIR]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -54,7 +56,15 @@ constexpr const char* kUsage =
     "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
     "  export-na CODE AIRCRAFT [CELL]  write route CODE for Varnek or Oskelo (cell 1-20, default 1)\n"
     "                             or Trumava into its data folder below FSPath\n"
-    "Coordinates are stored texts such as N57*20.00 E061*55.00.\n";
+    "  import-world [--countries RU,UA,...] [--data DIR]\n"
+    "                             import airports, runways, NDB, VOR and VOR-DME of the world (or of the\n"
+    "                             countries) from the OurAirports files into FOLDER/arveldb.adb\n"
+    "  make-magdec OUT [--year Y] [--data DIR]\n"
+    "                             write a declination table in the simulator's format from the World\n"
+    "                             Magnetic Model for decimal year Y (default: today); an existing OUT\n"
+    "                             is kept once as OUT.org\n"
+    "Coordinates are stored texts such as N57*20.00 E061*55.00. DIR: the folder holding ourairports/ and\n"
+    "wmm/ (default: data/ of FOLDER, else data/ beside arvel-tool).\n";
 
 }  // namespace
 
@@ -93,6 +103,8 @@ int main(int argc, char** argv)
         {QStringLiteral("export-pln"), ExportPln},
         {QStringLiteral("export-q40"), ExportQ40},
         {QStringLiteral("export-na"), ExportNa},
+        {QStringLiteral("import-world"), ImportWorld},
+        {QStringLiteral("make-magdec"), MakeMagDec},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -17,5 +17,7 @@ int ImportPln(const QStringList& args);
 int ExportPln(const QStringList& args);
 int ExportQ40(const QStringList& args);
 int ExportNa(const QStringList& args);
+int ImportWorld(const QStringList& args);
+int MakeMagDec(const QStringList& args);
 
 }  // namespace arvel::cli

@@ -2,19 +2,21 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "exchange/csvtable.h"
+#include "exchange/worlddata.h"
+#include "exchange/worldrows.h"
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/magdec.h"
+#include "nav/magdecfile.h"
 #include "nav/sphere.h"
-#include "tools/csvtable.h"
-#include "tools/wmm.h"
+#include "nav/wmm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,12 @@
 
 namespace arvel::tools {
 namespace {
+
+using exchange::CsvTable;
+using exchange::kAirportsFile;
+using exchange::kNavaidsFile;
+using exchange::kRunwaysFile;
+using exchange::kWmmFile;
 
 // ---- The data set -----------------------------------------------------------
 // Airports of Moscow, Tver, St Petersburg and Pskov, by ICAO identifier.
@@ -62,7 +70,6 @@ constexpr std::array<NavaidPick, 3> kVorDmeBeacons{{
     {"SPB", "Sankt-Peterburg", "VOR-DME"},
     {"VTB", "Vitebsk", "VOR-DME"},
 }};
-constexpr double kVorDmeRange = 200.0;
 
 // RSBN stations are not in any public data set: these three are made up, at
 // towns of the region, and say so in their names.
@@ -105,24 +112,10 @@ constexpr const char* kRouteBeacon = "SPB";
 constexpr int kRouteFlightLevel = 8100;  // metres
 
 constexpr int kMaxRunways = 10;
-constexpr int kNameLength = 50;
-constexpr int kIdLength = 10;
 
 constexpr double kDegToRad = nav::kDegToRad;
 
 // ---- Small helpers ------------------------------------------------------------
-
-QString StoredText(double degrees, int degreeDigits, QChar positive, QChar negative)
-{
-    // Whole hundredths of a minute first, so 59.999' carries into the degrees.
-    const qint64 hundredths = std::llround(std::fabs(degrees) * 6000.0);
-    const QChar letter = degrees < 0 && hundredths != 0 ? negative : positive;
-    return QStringLiteral("%1%2*%3.%4")
-        .arg(letter)
-        .arg(hundredths / 6000, degreeDigits, 10, QLatin1Char('0'))
-        .arg(hundredths % 6000 / 100, 2, 10, QLatin1Char('0'))
-        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
-}
 
 struct Place
 {
@@ -136,7 +129,7 @@ struct Place
 
 Place PlaceOf(double latDeg, double lonDeg)
 {
-    return {StoredLatitude(latDeg), StoredLongitude(lonDeg)};
+    return {nav::StoredLatitude(latDeg), nav::StoredLongitude(lonDeg)};
 }
 
 // The point `fraction` of the way from a to b along their great circle.
@@ -158,18 +151,6 @@ Place Between(const Place& a, const Place& b, double fraction)
     const double lat = std::atan2(w[2], std::hypot(w[0], w[1]));
     const double lon = std::atan2(w[1], w[0]);
     return PlaceOf(lat / kDegToRad, lon / kDegToRad);
-}
-
-std::optional<double> Number(const QString& text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
-QVariant Nullable(const std::optional<double>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -228,13 +209,13 @@ std::optional<Inputs> ReadInputs(const QString& dataFolder, QString* error)
         navaidIds << QLatin1String(n.ident);
 
     Inputs in;
-    auto airports = ReadCsvFile(dataFolder + kAirportsFile, {QStringLiteral("ident"), airportIds}, error);
+    auto airports = exchange::ReadCsvFile(dataFolder + kAirportsFile, {QStringLiteral("ident"), airportIds}, error);
     if (!airports)
         return std::nullopt;
-    auto navaids = ReadCsvFile(dataFolder + kNavaidsFile, {QStringLiteral("ident"), navaidIds}, error);
+    auto navaids = exchange::ReadCsvFile(dataFolder + kNavaidsFile, {QStringLiteral("ident"), navaidIds}, error);
     if (!navaids)
         return std::nullopt;
-    auto runways = ReadCsvFile(dataFolder + kRunwaysFile, {QStringLiteral("airport_ident"), airportIds}, error);
+    auto runways = exchange::ReadCsvFile(dataFolder + kRunwaysFile, {QStringLiteral("airport_ident"), airportIds}, error);
     if (!runways)
         return std::nullopt;
     in.airports = std::move(*airports);
@@ -261,20 +242,11 @@ qsizetype FindNavaid(const CsvTable& navaids, const NavaidPick& pick)
                                                               QLatin1String(pick.type))};
 }
 
-Place NavaidPlace(const CsvTable& navaids, qsizetype r)
-{
-    const auto lat = Number(navaids.value(r, QStringLiteral("latitude_deg")));
-    const auto lon = Number(navaids.value(r, QStringLiteral("longitude_deg")));
-    if (!lat || !lon)
-        throw MissingData{QStringLiteral("position of navaid %1").arg(navaids.value(r, QStringLiteral("ident")))};
-    return PlaceOf(*lat, *lon);
-}
-
 class DatabaseFiller
 {
 public:
-    DatabaseFiller(const QSqlDatabase& db, const Inputs& in, const QString& tablePath)
-        : m_db(db), m_in(in), m_table(tablePath)
+    DatabaseFiller(const QSqlDatabase& db, const Inputs& in, const nav::MagDecTable& table)
+        : m_db(db), m_in(in), m_table(table), m_writer(db)
     {
     }
 
@@ -296,28 +268,12 @@ private:
         std::optional<double> elevation;
     };
 
-    double declination(const Place& p) const
+    // As the program itself gives a new point its declination.
+    void addPoint(const exchange::WorldPoint& p)
     {
-        // As the program itself would read it for a point saved without a typed value.
-        return nav::MagneticDeclinationFromTable(p.lat, p.lon, m_table).value();
-    }
-
-    void addPoint(const QString& id, const QString& type, const QString& name, const QString& freq,
-                  const Place& place, const std::optional<double>& elevation)
-    {
-        db::Query q(m_db,
-                    QStringLiteral("INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, H) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE, ?)"));
-        q.bind(id.toUpper().left(kIdLength))
-            .bind(type)
-            .bind(name.left(kNameLength))
-            .bind(freq.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(freq))
-            .bind(place.lat)
-            .bind(place.lon)
-            .bind(declination(place))
-            .bind(Nullable(elevation))
-            .exec();
-        m_points.insert(id, Point{q.lastInsertId(), name, place, elevation});
+        const double ms = m_table.at(p.lat, p.lon);
+        const qint64 code = m_writer.insertPoint(p, ms);
+        m_points.insert(p.id, Point{code, p.name, Place{p.lat, p.lon}, p.elevationFt});
     }
 
     void addAirports()
@@ -325,91 +281,50 @@ private:
         const CsvTable& a = m_in.airports;
         for (const char* ident : kAirports) {
             const QString id = QLatin1String(ident);
-            qsizetype row = -1;
-            for (qsizetype r = 0; r < a.rows.size() && row < 0; ++r) {
+            std::optional<exchange::WorldPoint> p;
+            for (qsizetype r = 0; r < a.rows.size() && !p; ++r) {
                 if (a.value(r, QStringLiteral("ident")) == id)
-                    row = r;
+                    p = exchange::AirportPoint(a, r);
             }
-            const auto lat = row < 0 ? std::nullopt : Number(a.value(row, QStringLiteral("latitude_deg")));
-            const auto lon = row < 0 ? std::nullopt : Number(a.value(row, QStringLiteral("longitude_deg")));
-            if (!lat || !lon)
+            if (!p || p->id != id)
                 throw MissingData{QStringLiteral("airport %1").arg(id)};
-            addPoint(id, QStringLiteral("Airport"), a.value(row, QStringLiteral("name")), QString(),
-                     PlaceOf(*lat, *lon), Number(a.value(row, QStringLiteral("elevation_ft"))));
-            addRunways(id, m_points.value(id).code, declination(m_points.value(id).place));
+            addPoint(*p);
+            const Point& airport = m_points.value(id);
+            addRunways(id, airport.code, m_table.at(airport.place.lat, airport.place.lon));
         }
     }
 
-    // Each open runway of the data gives two rows, one per direction, with
-    // the threshold where the data has the end's position. A direction
-    // without a known true course is left out rather than guessed.
+    // The demo keeps only directions whose course is known.
     void addRunways(const QString& airport, qint64 apCode, double airportMs)
     {
         const CsvTable& rw = m_in.runways;
         int count = 0;
         for (qsizetype r = 0; r < rw.rows.size(); ++r) {
-            if (rw.value(r, QStringLiteral("airport_ident")) != airport
-                || rw.value(r, QStringLiteral("closed")) == QLatin1String("1"))
+            if (rw.value(r, QStringLiteral("airport_ident")) != airport)
                 continue;
-            const QString ends[2] = {QStringLiteral("le_"), QStringLiteral("he_")};
-            for (int e = 0; e < 2 && count < kMaxRunways; ++e) {
-                const QString& end = ends[e];
-                const QString& other = ends[1 - e];
-                const QString designator = rw.value(r, end + QStringLiteral("ident")).trimmed().toUpper();
-                if (designator.isEmpty())
-                    continue;
-                const auto lat = Number(rw.value(r, end + QStringLiteral("latitude_deg")));
-                const auto lon = Number(rw.value(r, end + QStringLiteral("longitude_deg")));
-                const auto otherLat = Number(rw.value(r, other + QStringLiteral("latitude_deg")));
-                const auto otherLon = Number(rw.value(r, other + QStringLiteral("longitude_deg")));
-                // The data's heading field holds magnetic values at some airports
-                // (Sheremetyevo: 64 where the ends lie 75 degrees apart), so the
-                // course between the two ends comes first.
-                std::optional<double> heading;
-                if (lat && lon && otherLat && otherLon)
-                    heading = nav::TrueCourse(PlaceOf(*lat, *lon).position(), PlaceOf(*otherLat, *otherLon).position());
-                else
-                    heading = Number(rw.value(r, end + QStringLiteral("heading_degT")));
-                if (!heading)
-                    continue;
-                const bool threshold = lat && lon;
-                const Place place = threshold ? PlaceOf(*lat, *lon) : Place{};
-                const double ms = threshold ? declination(place) : airportMs;
-                const QVariant tms = threshold ? QVariant(ms) : QVariant(QMetaType(QMetaType::Double));
-                const double course =
-                    nav::RoundTenth(nav::NormalizeAngleOnce(nav::AngleDifference(ms, *heading)));
-                db::Query q(m_db, QStringLiteral("INSERT INTO Runways (AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE)"));
-                q.bind(apCode)
-                    .bind(designator.left(kIdLength))
-                    .bind(course)
-                    .bind(threshold ? 1 : 0)
-                    .bind(threshold ? QVariant(place.lat) : QVariant(QMetaType(QMetaType::QString)))
-                    .bind(threshold ? QVariant(place.lon) : QVariant(QMetaType(QMetaType::QString)))
-                    .bind(tms)
-                    .exec();
-                ++count;
+            for (const exchange::WorldRunwayEnd& end : exchange::RunwayEnds(rw, r)) {
+                if (count < kMaxRunways && end.trueCourse) {
+                    m_writer.insertRunway(apCode, exchange::RunwayRowValues(end, m_table, airportMs));
+                    ++count;
+                }
             }
         }
     }
 
+    exchange::WorldPoint navaidPoint(const NavaidPick& n, const QString& type) const
+    {
+        const auto p = exchange::NavaidPoint(m_in.navaids, FindNavaid(m_in.navaids, n), type);
+        if (!p)
+            throw MissingData{QStringLiteral("position of navaid %1").arg(QLatin1String(n.ident))};
+        return *p;
+    }
+
     void addNavaidPoints()
     {
-        for (const NavaidPick& n : kNdbPoints) {
-            const qsizetype r = FindNavaid(m_in.navaids, n);
-            // NDB frequencies are written as the charts give them, in kHz.
-            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
-            addPoint(QLatin1String(n.ident), QStringLiteral("NDB"), m_in.navaids.value(r, QStringLiteral("name")),
-                     khz ? QString::number(*khz, 'f', 0) : QString(), NavaidPlace(m_in.navaids, r), std::nullopt);
-        }
-        for (const NavaidPick& n : kVorPoints) {
-            const qsizetype r = FindNavaid(m_in.navaids, n);
-            // VOR frequencies in MHz.
-            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
-            addPoint(QLatin1String(n.ident), QStringLiteral("VOR"), m_in.navaids.value(r, QStringLiteral("name")),
-                     khz ? QString::number(*khz / 1000.0, 'f', 2) : QString(), NavaidPlace(m_in.navaids, r),
-                     std::nullopt);
-        }
+        for (const NavaidPick& n : kNdbPoints)
+            addPoint(navaidPoint(n, QStringLiteral("NDB")));
+        for (const NavaidPick& n : kVorPoints)
+            addPoint(navaidPoint(n, QStringLiteral("VOR")));
     }
 
     void addIntersections()
@@ -417,29 +332,23 @@ private:
         for (const DemoIntersection& x : kDemoIntersections) {
             const Place place = Between(m_points.value(QLatin1String(x.from)).place,
                                         m_points.value(QLatin1String(x.to)).place, x.fraction);
-            addPoint(QLatin1String(x.id), QStringLiteral("Intersection"), QLatin1String(x.name), QString(), place,
-                     std::nullopt);
+            exchange::WorldPoint p;
+            p.id = QLatin1String(x.id);
+            p.type = QStringLiteral("Intersection");
+            p.name = QLatin1String(x.name);
+            p.lat = place.lat;
+            p.lon = place.lon;
+            addPoint(p);
         }
     }
 
     void addBeacons()
     {
         for (const NavaidPick& n : kVorDmeBeacons) {
-            const qsizetype r = FindNavaid(m_in.navaids, n);
-            const auto khz = Number(m_in.navaids.value(r, QStringLiteral("frequency_khz")));
-            if (!khz)
-                throw MissingData{QStringLiteral("frequency of %1").arg(QLatin1String(n.ident))};
-            const Place place = NavaidPlace(m_in.navaids, r);
-            db::Query q(m_db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
-                                             "VALUES (?, ?, ?, ?, TRUE, ?, NULL, 0, ?)"));
-            q.bind(QString::fromLatin1(n.ident))
-                .bind(m_in.navaids.value(r, QStringLiteral("name")).left(kNameLength))
-                .bind(place.lat)
-                .bind(place.lon)
-                .bind(std::round(*khz) / 1000.0)
-                .bind(kVorDmeRange)
-                .exec();
-            m_beacons.insert(QLatin1String(n.ident), q.lastInsertId());
+            const auto b = exchange::NavaidBeacon(m_in.navaids, FindNavaid(m_in.navaids, n));
+            if (!b)
+                throw MissingData{QStringLiteral("position or frequency of %1").arg(QLatin1String(n.ident))};
+            m_beacons.insert(QLatin1String(n.ident), m_writer.insertBeacon(*b));
         }
         for (const DemoRsbn& s : kDemoRsbn) {
             db::Query q(m_db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
@@ -492,7 +401,8 @@ private:
 
     QSqlDatabase m_db;
     const Inputs& m_in;
-    QString m_table;
+    const nav::MagDecTable& m_table;
+    exchange::WorldRowWriter m_writer;
     QHash<QString, Point> m_points;   // by ID
     QHash<QString, qint64> m_beacons;  // RSBN.Code by ID
 };
@@ -511,6 +421,12 @@ bool MakeDatabase(const QString& path, const QString& dataFolder, const QString&
         *error = readError;
         return false;
     }
+    QString reason;
+    const auto table = nav::MagDecTable::load(tablePath, &reason);
+    if (!table) {
+        *error = QStringLiteral("the declination table %1 cannot be read: %2").arg(tablePath, reason);
+        return false;
+    }
     if (!db::CreateDatabaseFile(path, error))
         return false;
     const QString name = QStringLiteral("arvel-demo");
@@ -522,7 +438,7 @@ bool MakeDatabase(const QString& path, const QString& dataFolder, const QString&
         } else {
             try {
                 db::Transaction t(db);
-                DatabaseFiller(db, *inputs, tablePath).fill();
+                DatabaseFiller(db, *inputs, *table).fill();
                 t.commit();
                 ok = true;
             } catch (const db::SqlError& e) {
@@ -559,40 +475,6 @@ bool MakeSettings(const QString& folder, const QString& simulatorFolder, QString
 }
 
 }  // namespace
-
-QString StoredLatitude(double degrees)
-{
-    return StoredText(degrees, 2, u'N', u'S');
-}
-
-QString StoredLongitude(double degrees)
-{
-    return StoredText(degrees, 3, u'E', u'W');
-}
-
-QByteArray MagDecTableBytes(const MagneticModel& model, double year)
-{
-    QByteArray out(nav::kMagDecHeaderSize, '\0');
-    const QByteArray note = QStringLiteral("Arvel demo magnetic declination table: World Magnetic Model (NOAA NCEI / BGS), "
-                                           "epoch %1, year %2, sea level")
-                                .arg(model.epoch(), 0, 'f', 1)
-                                .arg(year, 0, 'f', 1)
-                                .toLatin1()
-                                .left(nav::kMagDecHeaderSize - 1);
-    out.replace(0, note.size(), note);
-    out.reserve(nav::kMagDecHeaderSize + 2 * nav::kMagDecColumns * nav::kMagDecRows);
-    for (int column = 0; column < nav::kMagDecColumns; ++column) {
-        for (int row = 0; row < nav::kMagDecRows; ++row) {
-            const double d = model.field(row - 90.0, column, 0.0, year).declination;
-            // +180 degrees is one unit past the largest cell value.
-            const auto k = qint16(std::clamp<long>(std::lround(d / nav::kMagDecUnit), -32768, 32767));
-            char bytes[2];
-            qToLittleEndian(k, bytes);
-            out.append(bytes, 2);
-        }
-    }
-    return out;
-}
 
 DemoResult BuildDemoFolder(const DemoOptions& options)
 {
@@ -633,8 +515,8 @@ DemoResult BuildDemoFolder(const DemoOptions& options)
     const auto note = [&result](bool made, const QString& path) { (made ? result.created : result.kept) << path; };
 
     if (needTable) {
-        const auto model = MagneticModel::load(data + kWmmFile, &result.error);
-        if (!model || !WriteWhole(tablePath, MagDecTableBytes(*model, options.declinationYear), &result.error))
+        const auto model = nav::MagneticModel::load(data + kWmmFile, &result.error);
+        if (!model || !WriteWhole(tablePath, nav::MagDecTableBytes(*model, options.declinationYear), &result.error))
             return result;
     }
     note(needTable, tablePath);

@@ -19,18 +19,13 @@
 //                                   a Q-40 gauge configuration with its point list section
 //
 // A file that exists already is never overwritten; each is checked on its own.
+// The rows taken from the data are mapped as the world data import maps them
+// (exchange/worlddata.h); the table is written by nav/magdecfile.h.
 namespace arvel::tools {
-
-class MagneticModel;
 
 inline const QString kDemoSimulatorFolder = QStringLiteral("demo-fs9");
 inline const QString kDemoMagDecPath = QStringLiteral("Scenery/BASE/Scenery/magdec.bgl");
 inline const QString kDemoQ40Path = QStringLiteral("Gauges/q40_cfg/Q40_PPM.CFG");
-// Below the data folder.
-inline const QString kAirportsFile = QStringLiteral("ourairports/airports.csv.gz");
-inline const QString kNavaidsFile = QStringLiteral("ourairports/navaids.csv.gz");
-inline const QString kRunwaysFile = QStringLiteral("ourairports/runways.csv.gz");
-inline const QString kWmmFile = QStringLiteral("wmm/WMM2025.COF");
 // The declinations are those of the start of this year, so that the folder
 // comes out the same whenever it is made.
 inline constexpr double kDemoDeclinationYear = 2026.0;
@@ -38,7 +33,7 @@ inline constexpr double kDemoDeclinationYear = 2026.0;
 struct DemoOptions
 {
     QString programFolder;  // where arvel.ini and arveldb.adb go
-    QString dataFolder;     // holds ourairports/ and wmm/
+    QString dataFolder;     // holds ourairports/ and wmm/ (exchange/worlddata.h names the files)
     double declinationYear = kDemoDeclinationYear;
 };
 
@@ -54,16 +49,5 @@ struct DemoResult
 // missing outputs are checked before anything is written; a database that
 // cannot be filled is removed again, so a later run can retry.
 DemoResult BuildDemoFolder(const DemoOptions& options);
-
-// The whole declination table file: a 136-byte header holding a short ASCII
-// note, then 360 columns (longitude 0..359 east) of 181 cells (latitude -90..90)
-// of the model's declination at sea level in `year`, little-endian int16 in
-// units of 360/65536 degree.
-QByteArray MagDecTableBytes(const MagneticModel& model, double year);
-
-// A stored coordinate text ("N55*58.61", "E037*24.67") of signed decimal
-// degrees, rounded to hundredths of a minute.
-QString StoredLatitude(double degrees);
-QString StoredLongitude(double degrees);
 
 }  // namespace arvel::tools

@@ -309,6 +309,13 @@ private Q_SLOTS:
         ok->setObjectName(QStringLiteral("BOK"));
         auto* cancel = new QPushButton(QStringLiteral("x"), &setup);
         cancel->setObjectName(QStringLiteral("BCancel"));
+        // The declination table page.
+        auto* page2 = new QWidget;
+        page2->setObjectName(QStringLiteral("Tab2"));
+        tabs->addTab(page2, QStringLiteral("y"));
+        for (const char* name : {"LMagDecNote", "LMagDecFile"})
+            (new QLabel(page2))->setObjectName(QLatin1String(name));
+        (new QPushButton(page2))->setObjectName(QStringLiteral("BMagDec"));
         QCOMPARE(ApplyWindowCaptions(&setup, "TF_Setup", QStringLiteral("test.lng")), QStringList());
         QCOMPARE(setup.windowTitle(), QStringLiteral("Настройки"));
         QCOMPARE(ok->text(), QStringLiteral("Ладно"));

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -81,16 +82,31 @@ private Q_SLOTS:
 
     // ---- start-up ---------------------------------------------------------------
 
-    void missingDatabaseEndsAtOnce()
+    // A first start without a database: the message that it was not found
+    // comes with the offer to make one (tst_firststart walks the offer);
+    // Quit ends the program as before, without a database.
+    void missingDatabaseEndsOnQuit()
     {
         auto* splash = new TF_Start;
         QPointer<TF_Start> alive(splash);
         int chooser = 0;
         makeMain({splash, [&](QWidget*) { ++chooser; }, {}});
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->inherits("arvel::TF_FirstStart")) {
+                if (dialog)
+                    dialog->close();
+                return;
+            }
+            offered = dialog->findChild<QLabel*>(QStringLiteral("LNotFound"))->text();
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("BQuit")), Qt::LeftButton);
+        });
         QVERIFY(!m_main->FormShow());
-        const QString expected = QStringLiteral("File of database not found") + kBreak
-            + QDir::toNativeSeparators(m_folder->file(QStringLiteral("arveldb.adb")));
-        QCOMPARE(m_messages->errors(), QStringList{expected});
+        QCOMPARE(offered, QStringLiteral("File of database not found\n")
+                              + QDir::toNativeSeparators(m_folder->file(QStringLiteral("arveldb.adb"))));
+        QVERIFY(m_messages->errors().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("arveldb.adb"))));
         QCOMPARE(m_main->startupStatuses(), SuccessfulStatuses().mid(0, 3));
         QCOMPARE(chooser, 0);
         QVERIFY(alive.isNull());
@@ -99,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(SettingOf(*m_folder, QStringLiteral("NADataPath_Varnek")), QStringLiteral("Gauges\\Varnek_cfg\\"));
         QVERIFY(IniFile::load(m_folder->file(QStringLiteral("arvel.ini"))).hasKey(QStringLiteral("SETUP"), QStringLiteral("Language")));
         // The main window's captions, applied at its creation, gave the title its version.
-        QCOMPARE(m_messages->messages.first().caption, QStringLiteral("Arvel 4.0b"));
+        QCOMPARE(ApplicationTitle(), QStringLiteral("Arvel 4.0b"));
     }
 
     void folderFromSettingsIsTakenAsItIs()

@@ -3,9 +3,9 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/magdec.h"
-#include "tools/csvtable.h"
+#include "exchange/worlddata.h"
+#include "nav/wmm.h"
 #include "tools/demofolder.h"
-#include "tools/wmm.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <cmath>
 
 using namespace arvel;
+using namespace arvel::exchange;
 using namespace arvel::tools;
 
 namespace {
@@ -113,7 +114,7 @@ private Q_SLOTS:
                  QFileInfo(Demo(dir.path(), QString())).canonicalFilePath());
         QCOMPARE(s.NADataPath_Varnek, kDefaultVarnekPath);
 
-        const auto model = MagneticModel::load(kData + u'/' + kWmmFile);
+        const auto model = nav::MagneticModel::load(kData + u'/' + kWmmFile);
         QVERIFY(model);
         // N57*20.00 E061*55.00 is the grid node 57N 62E.
         const double wmm = model->field(57, 62, 0, kDemoDeclinationYear).declination;
@@ -173,7 +174,10 @@ private Q_SLOTS:
                                   .toDouble();
         QVERIFY2(course > 62.5 && course < 63.5, qPrintable(QString::number(course)));
 
-        QVERIFY(d.count(QStringLiteral("SELECT count(*) FROM RSBN WHERE FVOR = TRUE AND Freq > 100 AND Angle = 0")) >= 2);
+        // VOR-DME beacons as the world data import makes them: angle from the
+        // station's published variation (about 8 to 12 degrees east here).
+        QVERIFY(d.count(QStringLiteral("SELECT count(*) FROM RSBN WHERE FVOR = TRUE AND Freq > 100 AND Angle > 5 "
+                                       "AND Angle < 15 AND Range >= 45")) >= 2);
         QVERIFY(d.count(QStringLiteral("SELECT count(*) FROM RSBN WHERE FVOR = FALSE AND Range = 360 "
                                        "AND Channel BETWEEN 0 AND 99 AND Name LIKE '%demo%'"))
                 >= 2);
@@ -252,57 +256,6 @@ private Q_SLOTS:
         QVERIFY2(r.error.contains(QStringLiteral("airports.csv.gz")), qPrintable(r.error));
         QVERIFY(r.created.isEmpty());
         QVERIFY(QDir(dir.path()).isEmpty());
-    }
-
-    void storedCoordinateTexts_data()
-    {
-        QTest::addColumn<double>("degrees");
-        QTest::addColumn<QString>("lat");
-        QTest::addColumn<QString>("lon");
-        QTest::newRow("Sheremetyevo") << 55.976858 << "N55*58.61" << "E055*58.61";
-        QTest::newRow("minutes carry into degrees") << 59.99999 << "N60*00.00" << "E060*00.00";
-        QTest::newRow("south and west") << -0.5 << "S00*30.00" << "W000*30.00";
-        QTest::newRow("rounds to zero: no sign") << -0.00001 << "N00*00.00" << "E000*00.00";
-        QTest::newRow("three-digit longitude") << 179.9999999 << QString() << "E180*00.00";
-    }
-    void storedCoordinateTexts()
-    {
-        QFETCH(double, degrees);
-        QFETCH(QString, lat);
-        QFETCH(QString, lon);
-        if (std::fabs(degrees) <= 90)
-            QCOMPARE(StoredLatitude(degrees), lat);
-        QCOMPARE(StoredLongitude(degrees), lon);
-    }
-
-    // The published files quote text fields, with commas, doubled quotes and
-    // line breaks inside them, and end their lines with LF or CR LF.
-    void csvQuotingAndFilter()
-    {
-        const QByteArray text = "\xEF\xBB\xBF\"id\",\"ident\",\"name\"\r\n"
-                                "1,\"UUEE\",\"Sheremetyevo, \"\"SVO\"\"\"\r\n"
-                                "2,\"ULLI\",\"Pulkovo\nSt Petersburg\"\n"
-                                "\n"
-                                "3,XXXX,\n"
-                                "4,\"UUWW\",\"\xD0\x92\xD0\xBD\xD1\x83\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xBE\"";
-        const auto all = ParseCsv(text);
-        QVERIFY(all);
-        QCOMPARE(all->header, (QStringList{"id", "ident", "name"}));
-        QCOMPARE(all->rows.size(), 4);
-        QCOMPARE(all->value(0, QStringLiteral("name")), QStringLiteral("Sheremetyevo, \"SVO\""));
-        QCOMPARE(all->value(1, QStringLiteral("name")), QStringLiteral("Pulkovo\nSt Petersburg"));
-        QCOMPARE(all->value(2, QStringLiteral("name")), QString());
-        QCOMPARE(all->value(3, QStringLiteral("name")), QString::fromUtf8("\xD0\x92\xD0\xBD\xD1\x83\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xBE"));
-
-        const auto some = ParseCsv(text, {QStringLiteral("ident"), {QStringLiteral("ULLI"), QStringLiteral("UUWW")}});
-        QVERIFY(some);
-        QCOMPARE(some->rows.size(), 2);
-        QCOMPARE(some->value(0, QStringLiteral("id")), QStringLiteral("2"));
-
-        QString error;
-        QVERIFY(!ParseCsv("a,b\n1,\"open", {}, &error));
-        QVERIFY(!ParseCsv(text, {QStringLiteral("nosuch"), {}}, &error));
-        QVERIFY(error.contains(QStringLiteral("nosuch")));
     }
 
 private:

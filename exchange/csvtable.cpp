@@ -1,10 +1,10 @@
-#include "tools/csvtable.h"
+#include "exchange/csvtable.h"
 
 #include <QFile>
 
 #include <zlib.h>
 
-namespace arvel::tools {
+namespace arvel::exchange {
 namespace {
 
 enum class Record { Read, End, OpenQuote };
@@ -76,7 +76,11 @@ void SetError(QString* error, const QString& text)
 
 QString CsvTable::value(qsizetype row, const QString& name) const
 {
-    const qsizetype c = column(name);
+    return value(row, column(name));
+}
+
+QString CsvTable::value(qsizetype row, qsizetype c) const
+{
     if (c < 0 || row < 0 || row >= rows.size() || c >= rows[row].size())
         return {};
     return rows[row][c];
@@ -95,14 +99,27 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
     }
     CsvTable table;
     table.header = Decode(fields);
-    qsizetype key = -1;
-    if (!filter.column.isEmpty()) {
-        key = table.column(filter.column);
-        if (key < 0) {
-            SetError(error, QStringLiteral("no column %1").arg(filter.column));
+    struct Key
+    {
+        qsizetype column;
+        const QSet<QString>* values;
+    };
+    QList<Key> keys;
+    for (const CsvFilter::Condition& c : filter.conditions) {
+        const qsizetype column = table.column(c.column);
+        if (column < 0) {
+            SetError(error, QStringLiteral("no column %1").arg(c.column));
             return std::nullopt;
         }
+        keys.append({column, &c.values});
     }
+    const auto kept = [&keys](const QList<QByteArray>& fields) {
+        for (const Key& k : keys) {
+            if (k.column >= fields.size() || !k.values->contains(QString::fromUtf8(fields[k.column])))
+                return false;
+        }
+        return true;
+    };
     for (;;) {
         const Record r = NextRecord(utf8, pos, fields);
         if (r == Record::End)
@@ -113,7 +130,7 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
         }
         if (fields.size() == 1 && fields.first().isEmpty())
             continue;  // blank line
-        if (key >= 0 && (key >= fields.size() || !filter.values.contains(QString::fromUtf8(fields[key]))))
+        if (!kept(fields))
             continue;
         table.rows << Decode(fields);
     }
@@ -166,4 +183,4 @@ std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter
     return table;
 }
 
-}  // namespace arvel::tools
+}  // namespace arvel::exchange

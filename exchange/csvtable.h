@@ -12,7 +12,7 @@
 // published: fields optionally enclosed in double quotes, a quote inside a
 // quoted field doubled, line breaks inside quoted fields kept, lines ended by
 // LF or CR LF, text in UTF-8.
-namespace arvel::tools {
+namespace arvel::exchange {
 
 class CsvTable
 {
@@ -24,15 +24,29 @@ public:
     qsizetype column(const QString& name) const { return header.indexOf(name); }
     // The field of a row by column name; empty for a missing column or a short row.
     QString value(qsizetype row, const QString& name) const;
+    // The same by column index (from column()), for loops over many rows.
+    QString value(qsizetype row, qsizetype column) const;
 };
 
-// Which rows to keep: those whose field `column` is one of `values`; every row
-// when `column` is empty. Filtering while reading keeps a large file's unused
-// rows out of memory.
+// Which rows to keep: those whose field `column` is one of `values`, for
+// every condition; every row when there is none. Filtering while reading
+// keeps a large file's unused rows out of memory.
 struct CsvFilter
 {
-    QString column;
-    QSet<QString> values;
+    struct Condition
+    {
+        QString column;
+        QSet<QString> values;
+    };
+    QList<Condition> conditions;
+
+    CsvFilter() = default;
+    CsvFilter(const QString& column, const QSet<QString>& values) { where(column, values); }
+    CsvFilter& where(const QString& column, const QSet<QString>& values)
+    {
+        conditions.append({column, values});
+        return *this;
+    }
 };
 
 // Parses a whole table. nullopt, with *error set, for an empty text, a quote
@@ -47,4 +61,4 @@ std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter
 // is damaged.
 std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error = nullptr);
 
-}  // namespace arvel::tools
+}  // namespace arvel::exchange

@@ -1,4 +1,4 @@
-#include "tools/wmm.h"
+#include "nav/wmm.h"
 
 #include <QFile>
 #include <QList>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace arvel::tools {
+namespace arvel::nav {
 namespace {
 
 // WGS84 ellipsoid and the model's reference sphere, km.
@@ -212,4 +212,4 @@ MagneticField MagneticModel::field(double latitude, double longitude, double hei
     return f;
 }
 
-}  // namespace arvel::tools
+}  // namespace arvel::nav

@@ -11,9 +11,10 @@
 // (WMM2025.COF: a header line with the epoch, then lines "n m g h dg/dt dh/dt"
 // in nT and nT/year, ended by a line of nines).
 //
-// Used only to make the demo simulator's declination table; the program itself
-// never computes declination, it reads the simulator's table.
-namespace arvel::tools {
+// Used only to write declination tables in the simulator's format (the demo
+// simulator's, and a current one for a real simulator: nav/magdecfile.h). The
+// program's navigation never computes declination, it reads the simulator's table.
+namespace arvel::nav {
 
 // The field at one place and time. Components in nT in the local geodetic
 // frame: x north, y east, z down. Angles in degrees: declination east
@@ -59,4 +60,4 @@ private:
     std::vector<double> m_g, m_h, m_dg, m_dh;
 };
 
-}  // namespace arvel::tools
+}  // namespace arvel::nav

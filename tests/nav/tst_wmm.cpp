@@ -1,11 +1,11 @@
-#include "tools/wmm.h"
+#include "nav/wmm.h"
 
 #include <QFile>
 #include <QtTest>
 
 #include <cmath>
 
-using namespace arvel::tools;
+using namespace arvel::nav;
 
 namespace {
 

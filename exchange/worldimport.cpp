@@ -1,0 +1,629 @@
+#include "exchange/worldimport.h"
+
+#include "db/sql.h"
+#include "exchange/worlddata.h"
+#include "exchange/worldrows.h"
+#include "foundation/filepaths.h"
+#include "foundation/phrasebook.h"
+#include "nav/beaconsearch.h"
+#include "nav/coords.h"
+#include "nav/magdec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace arvel::exchange {
+namespace {
+
+// The bookkeeping table: one row per database row the import made.
+const QString kBookkeepingSql = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS WorldRows (\n"
+    "  Kind TEXT NOT NULL,     -- 'Airport' (Punkts from airports.csv), 'Navaid' (Punkts from navaids.csv),\n"
+    "                          -- 'Beacon' (RSBN from navaids.csv), 'Runway' (Runways from runways.csv)\n"
+    "  Source TEXT NOT NULL,   -- the data row's id; a runway's id + '/le' or '/he'\n"
+    "  Code INTEGER NOT NULL,  -- Code of the row made from it in Punkts, RSBN or Runways\n"
+    "  PRIMARY KEY (Kind, Source)\n"
+    ")");
+
+const QString kAirportKind = QStringLiteral("Airport");
+const QString kNavaidKind = QStringLiteral("Navaid");
+const QString kBeaconKind = QStringLiteral("Beacon");
+const QString kRunwayKind = QStringLiteral("Runway");
+
+constexpr int kMaxRunways = 10;
+// Rows between two progress reports: often enough for a smooth meter and a
+// quick Cancel, rarely enough to cost nothing.
+constexpr qint64 kProgressEvery = 250;
+
+struct Cancelled
+{
+};
+struct InputError
+{
+    QString text;
+};
+
+QString Key(const QString& kind, const QString& source)
+{
+    return kind + u'/' + source;
+}
+
+bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+std::optional<double> OptionalOf(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+
+struct PointRow
+{
+    QString id, type, name, freq, lat, lon;
+    double ms = 0;
+    bool typed = false;  // FHMS
+    std::optional<double> h, atis;
+
+    QString identity() const { return id + u'\t' + type + u'\t' + lat + u'\t' + lon; }
+};
+
+struct RunwayRow
+{
+    qint64 ap = 0;
+    RunwayValues values;
+    bool typed = false;  // TFHMS
+};
+
+struct BeaconRow
+{
+    WorldBeacon values;
+    bool vor = true;
+    bool channel = false;  // Channel holds a value
+
+    QString identity() const { return values.id + u'\t' + values.lat + u'\t' + values.lon; }
+};
+
+QString PointIdentity(const WorldPoint& p)
+{
+    return p.id + u'\t' + p.type + u'\t' + p.lat + u'\t' + p.lon;
+}
+
+QString BeaconIdentity(const WorldBeacon& b)
+{
+    return b.id + u'\t' + b.lat + u'\t' + b.lon;
+}
+
+struct Inputs
+{
+    CsvTable airports, frequencies, runways, navaids;
+};
+
+class Importer
+{
+public:
+    Importer(const QSqlDatabase& db, const nav::MagDecTable& table, const WorldImportProgress& progress,
+             qint64 total)
+        : m_db(db), m_table(table), m_progress(progress), m_total(total)
+    {
+    }
+
+    WorldImportSummary run(const Inputs& in)
+    {
+        db::Exec(m_db, kBookkeepingSql);
+        loadState();
+        WorldRowWriter writer(m_db);
+        db::Query record(m_db, QStringLiteral("INSERT OR REPLACE INTO WorldRows (Kind, Source, Code) VALUES (?, ?, ?)"));
+        m_writer = &writer;
+        m_record = &record;
+
+        importAirports(in);
+        importRunways(in.runways);
+        importNavaids(in.navaids);
+
+        for (qint64 code : std::as_const(m_movedPoints))
+            db::Exec(m_db, QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code IN "
+                                          "(SELECT Route FROM Points WHERE Punkt = %1)")
+                               .arg(code));
+        for (qint64 code : std::as_const(m_changedBeacons))
+            nav::ClearBeaconDependents(m_db, code);
+        report(Tr(phrase::WorldSaving));
+        return m_summary;
+    }
+
+private:
+    // ---- what the database holds before --------------------------------------
+
+    void loadState()
+    {
+        db::Query kept(m_db, QStringLiteral("SELECT Kind, Source, Code FROM WorldRows"));
+        kept.exec();
+        while (kept.next()) {
+            const qint64 code = kept.value(2).toLongLong();
+            const QString kind = kept.value(0).toString();
+            m_made.insert(Key(kind, kept.value(1).toString()), code);
+            if (kind == kBeaconKind)
+                m_madeBeacons.insert(code);
+            else if (kind != kRunwayKind)
+                m_madePoints.insert(code);
+        }
+
+        db::Query points(m_db, QStringLiteral("SELECT Code, ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS FROM Punkts"));
+        points.exec();
+        while (points.next()) {
+            PointRow p;
+            p.id = points.value(1).toString();
+            p.type = points.value(2).toString();
+            p.name = points.value(3).toString();
+            p.freq = points.value(4).toString();
+            // Stored texts may carry a decimal comma; the identity is the text read.
+            p.lat = nav::CommaToDot(points.value(5).toString());
+            p.lon = nav::CommaToDot(points.value(6).toString());
+            p.ms = points.value(7).toDouble();
+            p.typed = points.value(8).toLongLong() != 0;
+            p.h = OptionalOf(points.value(9));
+            p.atis = OptionalOf(points.value(10));
+            const qint64 code = points.value(0).toLongLong();
+            m_pointIdentities.insert(p.identity(), code);
+            m_points.insert(code, std::move(p));
+        }
+
+        db::Query runways(m_db, QStringLiteral("SELECT Code, AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS FROM Runways"));
+        runways.exec();
+        while (runways.next()) {
+            RunwayRow r;
+            r.ap = runways.value(1).toLongLong();
+            r.values.designator = runways.value(2).toString();
+            r.values.course = OptionalOf(runways.value(3));
+            r.values.threshold = runways.value(4).toLongLong() != 0;
+            r.values.tlat = runways.value(5).toString();
+            r.values.tlon = runways.value(6).toString();
+            r.values.tms = OptionalOf(runways.value(7));
+            r.typed = runways.value(8).toLongLong() != 0;
+            ++m_runwaysOf[r.ap];
+            m_runways.insert(runways.value(0).toLongLong(), std::move(r));
+        }
+
+        db::Query beacons(m_db, QStringLiteral("SELECT Code, ID, Name, LAT, LON, FVOR, Freq, Angle, Range, Channel FROM RSBN"));
+        beacons.exec();
+        while (beacons.next()) {
+            BeaconRow b;
+            b.values.id = beacons.value(1).toString();
+            b.values.name = beacons.value(2).toString();
+            b.values.lat = nav::CommaToDot(beacons.value(3).toString());
+            b.values.lon = nav::CommaToDot(beacons.value(4).toString());
+            b.vor = beacons.value(5).toLongLong() != 0;
+            b.values.freqMhz = beacons.value(6).toDouble();
+            b.values.angle = beacons.value(7).toDouble();
+            b.values.rangeKm = beacons.value(8).toDouble();
+            b.channel = !beacons.value(9).isNull() && !beacons.value(9).toString().isEmpty();
+            const qint64 code = beacons.value(0).toLongLong();
+            if (b.vor)
+                m_beaconIdentities.insert(b.identity(), code);
+            m_beacons.insert(code, std::move(b));
+        }
+    }
+
+    // ---- the rows ---------------------------------------------------------------
+
+    void count(RowFault fault)
+    {
+        switch (fault) {
+        case RowFault::NoIdentifier:
+            ++m_summary.noIdentifier;
+            break;
+        case RowFault::NoPosition:
+            ++m_summary.noPosition;
+            break;
+        case RowFault::NoFrequency:
+            ++m_summary.noFrequency;
+            break;
+        case RowFault::None:
+            break;
+        }
+    }
+
+    // The identity is taken by a row other than `self`: the user's own, or
+    // one this import made from another data row.
+    bool taken(const QHash<QString, qint64>& identities, const QSet<qint64>& made, const QString& identity,
+               qint64 self)
+    {
+        const auto it = identities.constFind(identity);
+        if (it == identities.cend() || *it == self)
+            return false;
+        ++(made.contains(*it) ? m_summary.repeated : m_summary.usersOwn);
+        return true;
+    }
+
+    void remember(const QString& kind, const QString& source, qint64 code)
+    {
+        m_record->rebind().bind(kind).bind(source).bind(code).exec();
+        m_made.insert(Key(kind, source), code);
+    }
+
+    // The Code of the point made from `p`, or nullopt when it is left out.
+    std::optional<qint64> placePoint(const QString& kind, const WorldPoint& p, std::optional<double> atis,
+                                     WorldImportCounts& counts)
+    {
+        const QString key = Key(kind, p.source);
+        const QString identity = PointIdentity(p);
+        const qint64 existing = m_made.value(key, 0);
+        const auto row = m_points.find(existing);
+        if (existing == 0 || row == m_points.end()) {
+            if (taken(m_pointIdentities, m_madePoints, identity, 0))
+                return std::nullopt;
+            const double ms = m_table.at(p.lat, p.lon);
+            const qint64 code = m_writer->insertPoint(p, ms, atis);
+            remember(kind, p.source, code);
+            m_madePoints.insert(code);
+            m_pointIdentities.insert(identity, code);
+            m_points.insert(code, PointRow{p.id, p.type, p.name, p.freq, p.lat, p.lon, ms, false, p.elevationFt, atis});
+            ++counts.added;
+            return code;
+        }
+        if (taken(m_pointIdentities, m_madePoints, identity, existing))
+            return std::nullopt;  // the data moved it onto another point: that one stays, and so does ours
+        PointRow& old = row.value();
+        // What the data lacks, the row keeps: a value the user entered is never lost.
+        WorldPoint data = p;
+        if (data.name.isEmpty())
+            data.name = old.name;
+        if (data.freq.isEmpty())
+            data.freq = old.freq;
+        if (!data.elevationFt)
+            data.elevationFt = old.h;
+        if (!atis)
+            atis = old.atis;
+        const double ms = old.typed ? old.ms : m_table.at(data.lat, data.lon);
+        const bool moved = old.lat != data.lat || old.lon != data.lon || old.ms != ms;
+        if (moved || old.id != data.id || old.type != data.type || old.name != data.name || old.freq != data.freq
+            || !SameNumber(old.h, data.elevationFt) || !SameNumber(old.atis, atis)) {
+            m_writer->updatePoint(existing, data, ms, atis);
+            if (moved)
+                m_movedPoints.insert(existing);
+            m_pointIdentities.remove(old.identity());
+            m_pointIdentities.insert(identity, existing);
+            old = PointRow{data.id, data.type, data.name, data.freq, data.lat, data.lon, ms, old.typed, data.elevationFt, atis};
+            ++counts.updated;
+        } else {
+            ++counts.unchanged;
+        }
+        return existing;
+    }
+
+    void placeRunway(const WorldRunwayEnd& end, qint64 airport, double airportMs)
+    {
+        const QString key = Key(kRunwayKind, end.source);
+        const qint64 existing = m_made.value(key, 0);
+        const auto row = m_runways.find(existing);
+        if (existing == 0 || row == m_runways.end()) {
+            if (m_runwaysOf.value(airport) >= kMaxRunways) {
+                ++m_summary.runwaysOverLimit;
+                return;
+            }
+            const RunwayValues v = RunwayRowValues(end, m_table, airportMs);
+            remember(kRunwayKind, end.source, m_writer->insertRunway(airport, v));
+            ++m_runwaysOf[airport];
+            ++m_summary.runways.added;
+            return;
+        }
+        RunwayRow& old = row.value();
+        RunwayValues v =
+            RunwayRowValues(end, m_table, airportMs, old.typed && old.values.tms ? old.values.tms : std::nullopt);
+        // A threshold or course the data lacks and the row holds stays.
+        if (!v.threshold && old.values.threshold) {
+            v.threshold = true;
+            v.tlat = old.values.tlat;
+            v.tlon = old.values.tlon;
+            v.tms = old.values.tms;
+        }
+        if (!v.course)
+            v.course = old.values.course;
+        const bool geometry = old.values.threshold != v.threshold || old.values.tlat != v.tlat
+            || old.values.tlon != v.tlon || !SameNumber(old.values.course, v.course)
+            || !SameNumber(old.values.tms, v.tms);
+        if (geometry || old.ap != airport || old.values.designator != v.designator) {
+            m_writer->updateRunway(existing, airport, v, geometry);
+            old.ap = airport;
+            old.values = v;
+            ++m_summary.runways.updated;
+        } else {
+            ++m_summary.runways.unchanged;
+        }
+    }
+
+    void placeBeacon(const WorldBeacon& b)
+    {
+        const QString key = Key(kBeaconKind, b.source);
+        const QString identity = BeaconIdentity(b);
+        const qint64 existing = m_made.value(key, 0);
+        const auto row = m_beacons.find(existing);
+        WorldImportCounts& counts = m_summary.beacons;
+        if (existing == 0 || row == m_beacons.end()) {
+            if (taken(m_beaconIdentities, m_madeBeacons, identity, 0))
+                return;
+            const qint64 code = m_writer->insertBeacon(b);
+            remember(kBeaconKind, b.source, code);
+            m_madeBeacons.insert(code);
+            m_beaconIdentities.insert(identity, code);
+            m_beacons.insert(code, BeaconRow{b, true, false});
+            ++counts.added;
+            return;
+        }
+        if (taken(m_beaconIdentities, m_madeBeacons, identity, existing))
+            return;
+        BeaconRow& old = row.value();
+        const WorldBeacon& o = old.values;
+        // What routes and runways computed from the beacon depends on.
+        const bool moved = !old.vor || o.lat != b.lat || o.lon != b.lon || o.angle != b.angle;
+        if (moved || old.channel || o.id != b.id || o.name != b.name || o.freqMhz != b.freqMhz
+            || o.rangeKm != b.rangeKm) {
+            m_writer->updateBeacon(existing, b);
+            if (moved)
+                m_changedBeacons.insert(existing);
+            m_beaconIdentities.remove(old.identity());
+            m_beaconIdentities.insert(identity, existing);
+            old = BeaconRow{b, true, false};
+            ++counts.updated;
+        } else {
+            ++counts.unchanged;
+        }
+    }
+
+    // ---- the files --------------------------------------------------------------
+
+    void importAirports(const Inputs& in)
+    {
+        QHash<QString, double> atis;  // by airport id: the first ATIS frequency of the airport
+        const qsizetype ref = in.frequencies.column(QStringLiteral("airport_ref"));
+        for (qsizetype r = 0; r < in.frequencies.rows.size(); ++r) {
+            const QString airport = in.frequencies.value(r, ref);
+            if (!atis.contains(airport)) {
+                if (const auto f = AtisFrequency(in.frequencies, r))
+                    atis.insert(airport, *f);
+            }
+        }
+        const QString stage = Tr(phrase::WorldAirports);
+        report(stage);
+        for (qsizetype r = 0; r < in.airports.rows.size(); ++r) {
+            step(stage);
+            RowFault fault = RowFault::None;
+            const auto p = AirportPoint(in.airports, r, &fault);
+            if (!p) {
+                count(fault);
+                continue;
+            }
+            const auto a = atis.constFind(p->source);
+            const auto code =
+                placePoint(kAirportKind, *p, a == atis.cend() ? std::nullopt : std::optional<double>(*a), m_summary.airports);
+            if (code)
+                m_airports.insert(p->source, {*code, m_points.value(*code).ms});
+        }
+    }
+
+    void importRunways(const CsvTable& runways)
+    {
+        const QString stage = Tr(phrase::WorldRunways);
+        report(stage);
+        const qsizetype ref = runways.column(QStringLiteral("airport_ref"));
+        for (qsizetype r = 0; r < runways.rows.size(); ++r) {
+            step(stage);
+            // Runways go with their airport: none for an airport left out.
+            const auto airport = m_airports.constFind(runways.value(r, ref));
+            if (airport == m_airports.cend())
+                continue;
+            for (const WorldRunwayEnd& end : RunwayEnds(runways, r))
+                placeRunway(end, airport->code, airport->ms);
+        }
+    }
+
+    void importNavaids(const CsvTable& navaids)
+    {
+        const QString stage = Tr(phrase::WorldNavaids);
+        report(stage);
+        const qsizetype type = navaids.column(QStringLiteral("type"));
+        for (qsizetype r = 0; r < navaids.rows.size(); ++r) {
+            step(stage);
+            RowFault fault = RowFault::None;
+            switch (UseOfNavaid(navaids.value(r, type))) {
+            case NavaidUse::NdbPoint:
+            case NavaidUse::VorPoint: {
+                const bool ndb = UseOfNavaid(navaids.value(r, type)) == NavaidUse::NdbPoint;
+                const auto p = NavaidPoint(navaids, r, ndb ? QStringLiteral("NDB") : QStringLiteral("VOR"), &fault);
+                if (p)
+                    placePoint(kNavaidKind, *p, std::nullopt, ndb ? m_summary.ndb : m_summary.vor);
+                break;
+            }
+            case NavaidUse::VorDmeBeacon:
+                if (const auto b = NavaidBeacon(navaids, r, &fault))
+                    placeBeacon(*b);
+                break;
+            case NavaidUse::Skipped:
+                break;
+            }
+            count(fault);
+        }
+    }
+
+    void step(const QString& stage)
+    {
+        if (++m_done % kProgressEvery == 0)
+            report(stage);
+    }
+
+    void report(const QString& stage)
+    {
+        if (m_progress && !m_progress(stage, m_done, m_total))
+            throw Cancelled{};
+    }
+
+    struct Airport
+    {
+        qint64 code;
+        double ms;
+    };
+
+    QSqlDatabase m_db;
+    const nav::MagDecTable& m_table;
+    const WorldImportProgress& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    WorldRowWriter* m_writer = nullptr;
+    db::Query* m_record = nullptr;
+    WorldImportSummary m_summary;
+
+    QHash<QString, qint64> m_made;  // Key(kind, source) -> Code
+    QSet<qint64> m_madePoints, m_madeBeacons;  // Codes of the Punkts and RSBN rows made
+    QHash<qint64, PointRow> m_points;
+    QHash<QString, qint64> m_pointIdentities;
+    QHash<qint64, RunwayRow> m_runways;
+    QHash<qint64, int> m_runwaysOf;  // runway rows by airport Code
+    QHash<qint64, BeaconRow> m_beacons;
+    QHash<QString, qint64> m_beaconIdentities;  // VOR-DME beacons only
+    QHash<QString, Airport> m_airports;  // the airports imported now, by data id
+    QSet<qint64> m_movedPoints, m_changedBeacons;
+};
+
+CsvTable Read(const QString& path, const CsvFilter& filter)
+{
+    QString error;
+    auto table = ReadCsvFile(path, filter, &error);
+    if (!table)
+        throw InputError{error};
+    return std::move(*table);
+}
+
+QSet<QString> ColumnValues(const CsvTable& table, const QString& column)
+{
+    QSet<QString> out;
+    const qsizetype c = table.column(column);
+    for (qsizetype r = 0; r < table.rows.size(); ++r)
+        out.insert(table.value(r, c));
+    return out;
+}
+
+// The quick checks, before anything is read: the files are there, the
+// country codes are known. Returns the codes in upper case.
+QSet<QString> CheckInputs(const WorldImportOptions& options)
+{
+    const QString data = WithTrailingSlash(options.dataFolder);
+    QStringList missing;
+    for (const QString& f : {kAirportsFile, kRunwaysFile, kNavaidsFile, kFrequenciesFile, kCountriesFile}) {
+        if (!QFileInfo(data + f).isFile())
+            missing << QDir::toNativeSeparators(data + f);
+    }
+    if (!missing.isEmpty())
+        throw InputError{QStringLiteral("world data not found: %1").arg(missing.join(QStringLiteral(", ")))};
+
+    QSet<QString> countries;
+    for (const QString& c : options.countries)
+        countries.insert(c.trimmed().toUpper());
+    if (!countries.isEmpty()) {
+        QString error;
+        const auto known = ReadCountries(data, &error);
+        if (!known)
+            throw InputError{error};
+        QSet<QString> unknown = countries;
+        for (const Country& c : *known)
+            unknown.remove(c.code);
+        if (!unknown.isEmpty()) {
+            QStringList codes(unknown.begin(), unknown.end());
+            codes.sort();
+            throw InputError{QStringLiteral("unknown country code: %1").arg(codes.join(QStringLiteral(", ")))};
+        }
+    }
+    return countries;
+}
+
+Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countries,
+                  const WorldImportProgress& progress)
+{
+    const QString data = WithTrailingSlash(options.dataFolder);
+    const QString stage = Tr(phrase::WorldReading);
+    const auto tell = [&] {
+        if (progress && !progress(stage, 0, 0))
+            throw Cancelled{};
+    };
+    Inputs in;
+    tell();
+    CsvFilter airports(QStringLiteral("type"),
+                       {QStringLiteral("large_airport"), QStringLiteral("medium_airport"), QStringLiteral("small_airport")});
+    CsvFilter navaids(QStringLiteral("type"), {QStringLiteral("NDB"), QStringLiteral("NDB-DME"), QStringLiteral("VOR"),
+                                               QStringLiteral("VOR-DME"), QStringLiteral("VORTAC")});
+    if (!countries.isEmpty()) {
+        airports.where(QStringLiteral("iso_country"), countries);
+        navaids.where(QStringLiteral("iso_country"), countries);
+    }
+    in.airports = Read(data + kAirportsFile, airports);
+    const QSet<QString> ids = ColumnValues(in.airports, QStringLiteral("id"));
+    tell();
+    in.frequencies = Read(data + kFrequenciesFile, {QStringLiteral("airport_ref"), ids});
+    tell();
+    in.runways = Read(data + kRunwaysFile, {QStringLiteral("airport_ref"), ids});
+    tell();
+    in.navaids = Read(data + kNavaidsFile, navaids);
+    return in;
+}
+
+QString CountsLine(const Phrase& what, const WorldImportCounts& c)
+{
+    return Tr(phrase::WorldCounts).arg(Tr(what)).arg(c.added).arg(c.updated).arg(c.unchanged);
+}
+
+}  // namespace
+
+WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& options,
+                              const WorldImportProgress& progress)
+{
+    WorldImportResult result;
+    try {
+        const QSet<QString> countries = CheckInputs(options);
+        QString reason;
+        const auto table = nav::MagDecTable::load(options.magDecTable, &reason);
+        if (!table) {
+            result.error = QStringLiteral("the simulator's declination table %1 cannot be read: %2")
+                               .arg(QDir::toNativeSeparators(options.magDecTable), reason);
+            return result;
+        }
+        const Inputs in = ReadInputs(options, countries, progress);
+        const qint64 total = in.airports.rows.size() + in.runways.rows.size() + in.navaids.rows.size();
+        db::Transaction transaction(db);
+        Importer importer(db, *table, progress, total);
+        result.summary = importer.run(in);
+        transaction.commit();
+        result.outcome = WorldImportResult::Outcome::Done;
+    } catch (const Cancelled&) {
+        result.outcome = WorldImportResult::Outcome::Cancelled;
+        result.summary = {};
+    } catch (const InputError& e) {
+        result.error = e.text;
+    } catch (const db::SqlError& e) {
+        result.error = QString::fromStdString(e.what());
+    } catch (const nav::CoordinateError& e) {
+        result.error = e.message();
+    }
+    return result;
+}
+
+QStringList WorldImportSummaryLines(const WorldImportSummary& s)
+{
+    QStringList lines{CountsLine(phrase::WorldAirportsLabel, s.airports), CountsLine(phrase::WorldRunwaysLabel, s.runways),
+                      CountsLine(phrase::WorldNdbLabel, s.ndb), CountsLine(phrase::WorldVorLabel, s.vor),
+                      CountsLine(phrase::WorldBeaconsLabel, s.beacons)};
+    const std::pair<int, const Phrase*> skipped[] = {
+        {s.noIdentifier, &phrase::WorldNoIdentifier}, {s.noPosition, &phrase::WorldNoPosition},
+        {s.noFrequency, &phrase::WorldNoFrequency},   {s.usersOwn, &phrase::WorldUsersOwn},
+        {s.repeated, &phrase::WorldRepeated},         {s.runwaysOverLimit, &phrase::WorldOverLimit},
+    };
+    for (const auto& [n, text] : skipped) {
+        if (n > 0)
+            lines << Tr(*text).arg(n);
+    }
+    return lines;
+}
+
+}  // namespace arvel::exchange

@@ -1,0 +1,136 @@
+#include "exchange/worldrows.h"
+
+#include "nav/magdec.h"
+
+namespace arvel::exchange {
+namespace {
+
+QVariant NullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? NullText() : QVariant(text);
+}
+
+QVariant NumberOrNull(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+}
+
+}  // namespace
+
+RunwayValues RunwayRowValues(const WorldRunwayEnd& end, const nav::MagDecTable& table, double airportDeclination,
+                             std::optional<double> typedDeclination)
+{
+    RunwayValues v;
+    v.designator = end.designator;
+    v.threshold = !end.tlat.isEmpty() && !end.tlon.isEmpty();
+    if (v.threshold) {
+        v.tlat = end.tlat;
+        v.tlon = end.tlon;
+        v.tms = typedDeclination ? *typedDeclination : table.at(end.tlat, end.tlon);
+    }
+    if (end.trueCourse)
+        v.course = MagneticRunwayCourse(*end.trueCourse, v.tms.value_or(airportDeclination));
+    return v;
+}
+
+WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
+    : m_insertPoint(db, QStringLiteral("INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE, ?, ?)")),
+      m_updatePoint(db, QStringLiteral("UPDATE Punkts SET ID = ?, Type = ?, Name = ?, Freq = ?, LAT = ?, LON = ?, "
+                                       "MS = CASE WHEN FHMS = TRUE THEN MS ELSE ? END, H = ?, ATIS = ? WHERE Code = ?")),
+      m_insertRunway(db, QStringLiteral("INSERT INTO Runways (AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, FALSE)")),
+      m_updateRunway(db, QStringLiteral("UPDATE Runways SET AP = ?, Runway = ?, TMCourse = ?, FT = ?, TLat = ?, "
+                                        "TLon = ?, TMS = CASE WHEN TFHMS = TRUE THEN TMS ELSE ? END WHERE Code = ?")),
+      m_clearCorrection(db, QStringLiteral("UPDATE Runways SET IZPU_P = NULL, Sm_P = NULL, Zm_P = NULL WHERE Code = ?")),
+      m_insertBeacon(db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
+                                        "VALUES (?, ?, ?, ?, TRUE, ?, NULL, ?, ?)")),
+      m_updateBeacon(db, QStringLiteral("UPDATE RSBN SET ID = ?, Name = ?, LAT = ?, LON = ?, FVOR = TRUE, Freq = ?, "
+                                        "Channel = NULL, Angle = ?, Range = ? WHERE Code = ?"))
+{
+}
+
+namespace {
+
+// The fields a statement sets, in the order of its "?"; an update adds the Code.
+db::Query& BindPoint(db::Query& q, const WorldPoint& p, double ms, std::optional<double> atis)
+{
+    return q.rebind()
+        .bind(p.id)
+        .bind(p.type)
+        .bind(TextOrNull(p.name))
+        .bind(TextOrNull(p.freq))
+        .bind(p.lat)
+        .bind(p.lon)
+        .bind(ms)
+        .bind(NumberOrNull(p.elevationFt))
+        .bind(NumberOrNull(atis));
+}
+
+db::Query& BindRunway(db::Query& q, qint64 airport, const RunwayValues& v)
+{
+    return q.rebind()
+        .bind(airport)
+        .bind(v.designator)
+        .bind(NumberOrNull(v.course))
+        .bind(v.threshold)
+        .bind(TextOrNull(v.tlat))
+        .bind(TextOrNull(v.tlon))
+        .bind(NumberOrNull(v.tms));
+}
+
+db::Query& BindBeacon(db::Query& q, const WorldBeacon& b)
+{
+    return q.rebind()
+        .bind(b.id)
+        .bind(TextOrNull(b.name))
+        .bind(b.lat)
+        .bind(b.lon)
+        .bind(b.freqMhz)
+        .bind(b.angle)
+        .bind(b.rangeKm);
+}
+
+}  // namespace
+
+qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
+{
+    BindPoint(m_insertPoint, p, ms, atis).exec();
+    return m_insertPoint.lastInsertId();
+}
+
+void WorldRowWriter::updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis)
+{
+    BindPoint(m_updatePoint, p, ms, atis).bind(code).exec();
+}
+
+qint64 WorldRowWriter::insertRunway(qint64 airport, const RunwayValues& v)
+{
+    BindRunway(m_insertRunway, airport, v).exec();
+    return m_insertRunway.lastInsertId();
+}
+
+void WorldRowWriter::updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection)
+{
+    BindRunway(m_updateRunway, airport, v).bind(code).exec();
+    if (clearCorrection)
+        m_clearCorrection.rebind().bind(code).exec();
+}
+
+qint64 WorldRowWriter::insertBeacon(const WorldBeacon& b)
+{
+    BindBeacon(m_insertBeacon, b).exec();
+    return m_insertBeacon.lastInsertId();
+}
+
+void WorldRowWriter::updateBeacon(qint64 code, const WorldBeacon& b)
+{
+    BindBeacon(m_updateBeacon, b).bind(code).exec();
+}
+
+}  // namespace arvel::exchange

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "db/sql.h"
+#include "exchange/worlddata.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+namespace arvel::nav {
+class MagDecTable;
+}
+
+// Writing the rows made from the world data (exchange/worlddata.h) into the
+// navigation database. Each statement is prepared once and run for every
+// row; every failure throws db::SqlError, inside the caller's transaction.
+namespace arvel::exchange {
+
+// The values of a Runways row that the data gives.
+struct RunwayValues
+{
+    QString designator;
+    std::optional<double> course;  // TMCourse, degrees, tenths
+    bool threshold = false;        // FT
+    QString tlat, tlon;            // TLat, TLon; empty unless threshold
+    std::optional<double> tms;     // declination at the threshold; unset unless threshold
+};
+
+// The runway row of one end. The declination at the threshold comes from
+// `table` as for a threshold saved in the runway editor; the magnetic course
+// is the true course less that declination, or less `airportDeclination`
+// when the data lacks the threshold. `typedDeclination`, when set, is a
+// declination the user typed for the threshold: it stays, and the course
+// follows it.
+RunwayValues RunwayRowValues(const WorldRunwayEnd& end, const nav::MagDecTable& table, double airportDeclination,
+                             std::optional<double> typedDeclination = std::nullopt);
+
+class WorldRowWriter
+{
+public:
+    explicit WorldRowWriter(const QSqlDatabase& db);
+
+    // A new point with the declination `ms` (FHMS false); `atis` for airports.
+    // Returns its Code.
+    qint64 insertPoint(const WorldPoint& p, double ms, std::optional<double> atis = std::nullopt);
+    // Rewrites the fields the data gives of point `code`: ID, Type, Name,
+    // Freq, LAT, LON, H, ATIS, and MS unless the user typed it (FHMS). The
+    // transition level and height and the correction beacon stay.
+    void updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis = std::nullopt);
+
+    qint64 insertRunway(qint64 airport, const RunwayValues& v);
+    // Rewrites AP, Runway, TMCourse, FT, TLat, TLon and TMS (TFHMS stays);
+    // the locator and ILS frequencies and the type stay. `clearCorrection`
+    // also empties IZPU_P, Sm_P and Zm_P, which were computed from the old
+    // threshold and course.
+    void updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection);
+
+    // A VOR-DME beacon (FVOR true, Channel empty). Returns its Code.
+    qint64 insertBeacon(const WorldBeacon& b);
+    void updateBeacon(qint64 code, const WorldBeacon& b);
+
+private:
+    db::Query m_insertPoint;
+    db::Query m_updatePoint;
+    db::Query m_insertRunway;
+    db::Query m_updateRunway;
+    db::Query m_clearCorrection;
+    db::Query m_insertBeacon;
+    db::Query m_updateBeacon;
+};
+
+}  // namespace arvel::exchange

@@ -1,0 +1,299 @@
+#include "app/arvelapplication.h"
+#include "app/tf_main.h"
+#include "app/tf_setup.h"
+#include "app/tf_start.h"
+#include "app/tf_world.h"
+#include "app/widgets/progressmeter.h"
+#include "db/database.h"
+#include "db/sql.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "tests/exchange/worldfixture.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/widgettesting.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace arvel;
+
+namespace {
+
+// Runs `action` on the modal window of class `className` once it is up
+// (inside the exec() of the code under test); gives up after about five
+// seconds, closing whatever other window is modal then.
+void WhenModal(const char* className, std::function<void(QWidget*)> action, int triesLeft = 500)
+{
+    QTimer::singleShot(10, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->inherits(className) && w->isVisible()) {
+            action(w);
+            return;
+        }
+        if (triesLeft > 0) {
+            WhenModal(className, action, triesLeft - 1);
+            return;
+        }
+        qWarning("no modal %s", className);
+        if (w)
+            w->close();
+    });
+}
+
+void Click(QWidget* window, const char* name)
+{
+    QTest::mouseClick(test::Child<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+// Ticks the country `code` in the scope chooser of `window`.
+void Tick(QWidget* window, const QString& code)
+{
+    auto* list = test::Child<QListWidget>(window, "LCountries");
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().endsWith(u'(' + code + u')'))
+            list->item(i)->setCheckState(Qt::Checked);
+    }
+}
+
+// With ARVEL_SCREENSHOTS set to a folder, the walk leaves pictures of its windows there.
+void Screenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ARVEL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class TestWorld : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempProgramFolder> m_folder;
+    std::unique_ptr<test::RecordingMessages> m_messages;
+    std::unique_ptr<TF_Main> m_main;
+    QString m_fs;  // the simulator folder, as stored
+
+    QString database() const { return m_folder->file(QStringLiteral("arveldb.adb")); }
+    qint64 count(const QString& sql) const { return test::Count(db::Connection(), sql); }
+
+    // The chooser answers with the simulator folder, or cancels.
+    StartupServices services(bool chooseFolder = true)
+    {
+        StartupServices s;
+        s.splash = new TF_Start;
+        s.chooseFolder = [this, chooseFolder](QWidget*) { CurrentSettings().FSPath = chooseFolder ? m_fs : QString(); };
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        exchange::SetWorldDataFolder(test::kWorldData);
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<test::TempProgramFolder>();
+        m_messages = std::make_unique<test::RecordingMessages>();
+        m_fs = test::MakeSimulatorFolder(m_folder->path());
+        QVERIFY(!m_fs.isEmpty());
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        db::CloseConnection();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    // The walk of a first start in an empty folder: the offer, two countries
+    // chosen, Create; the simulator folder; the import runs with its meter,
+    // shows its summary, and the main window is ready with the data.
+    void firstStartFillsTheDatabaseFromTheWorldData()
+    {
+        bool offered = false;
+        WhenModal("arvel::TF_FirstStart", [&](QWidget* w) {
+            offered = true;
+            QVERIFY(test::Child<QRadioButton>(w, "RGKind_1")->isChecked());
+            QVERIFY(test::Child<QLabel>(w, "LNotFound")->text().startsWith(QStringLiteral("File of database not found\n")));
+            Click(w, "RCountries");
+            Tick(w, QStringLiteral("LV"));
+            Tick(w, QStringLiteral("LT"));
+            QCOMPARE(test::Child<QLabel>(w, "LChosen")->text(), QStringLiteral("LT, LV"));
+            Screenshot(w, QStringLiteral("first-start"));
+            Click(w, "BCreate");
+        });
+        int meterSeen = 0;
+        std::function<void()> watch = [&] {
+            auto* world = qobject_cast<TF_World*>(QApplication::activeModalWidget());
+            if (world && world->running() && test::Child<ProgressMeter>(world, "Meter")->position() > 0) {
+                if (++meterSeen == 1)
+                    Screenshot(world, QStringLiteral("world-import-progress"));
+            }
+            if (meterSeen < 3 && m_messages->messages.isEmpty())
+                QTimer::singleShot(1, watch);
+        };
+        QTimer::singleShot(1, watch);
+
+        m_main = std::make_unique<TF_Main>(services());
+        QVERIFY(m_main->FormShow());
+        QVERIFY(offered);
+        QVERIFY(meterSeen > 0);
+        QCOMPARE(m_messages->errors(), QStringList());
+        QCOMPARE(m_messages->messages.size(), 1);
+        const QString summary = m_messages->messages.first().text;
+        QVERIFY2(summary.startsWith(QStringLiteral("The world data is imported.\n\nAirports: ")), qPrintable(summary));
+        QCOMPARE(m_main->startupStatuses().size(), 7);
+        QCOMPARE(CurrentSettings().FSPath, m_fs);
+        QVERIFY(db::IsConnectionOpen());
+        QVERIFY(count("SELECT count(*) FROM Punkts WHERE ID = 'EVRA'") == 1);
+        QVERIFY(count("SELECT count(*) FROM Punkts WHERE ID = 'EYVI'") == 1);
+        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'UUEE'"), qint64(0));
+        QVERIFY(!QApplication::overrideCursor());
+        m_main->show();
+        Screenshot(m_main.get(), QStringLiteral("main-window"));
+    }
+
+    void firstStartEmptyDatabase()
+    {
+        WhenModal("arvel::TF_FirstStart", [](QWidget* w) {
+            Click(w, "RGKind_0");
+            QVERIFY(!test::Child<QWidget>(w, "Scope")->isEnabled());
+            Click(w, "BCreate");
+        });
+        m_main = std::make_unique<TF_Main>(services());
+        QVERIFY(m_main->FormShow());
+        QVERIFY(m_messages->messages.isEmpty());
+        QCOMPARE(count("SELECT count(*) FROM Punkts"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM sqlite_master WHERE name = 'Punkts'"), qint64(1));
+    }
+
+    // The import waits for the simulator folder: without one the program
+    // ends as every start without a folder does, keeping the empty database.
+    void firstStartWithoutSimulatorFolder()
+    {
+        WhenModal("arvel::TF_FirstStart", [](QWidget* w) { Click(w, "BCreate"); });
+        m_main = std::make_unique<TF_Main>(services(false));
+        QVERIFY(!m_main->FormShow());
+        QVERIFY(m_messages->messages.isEmpty());
+        QVERIFY(QFileInfo::exists(database()));
+        QCOMPARE(count("SELECT count(*) FROM Punkts"), qint64(0));
+    }
+
+    void firstStartNeedsACountry()
+    {
+        WhenModal("arvel::TF_FirstStart", [this](QWidget* w) {
+            Click(w, "RCountries");
+            Click(w, "BCreate");
+            QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("Choose at least one country.")});
+            Click(w, "BQuit");
+        });
+        m_main = std::make_unique<TF_Main>(services());
+        QVERIFY(!m_main->FormShow());
+        QVERIFY(!QFileInfo::exists(database()));
+    }
+
+    // From the menu: Cancel in the middle leaves the database as it was;
+    // the window stays for another try.
+    void menuImportCancelled()
+    {
+        m_folder->openDatabase();
+        db::CloseConnection();
+        WriteDefaultSettings();
+        CurrentSettings().FSPath = m_fs;
+        SaveSettings();
+        m_main = std::make_unique<TF_Main>(StartupServices{});
+        QVERIFY(m_main->FormShow());
+        const QByteArray before = test::DatabaseDigest(db::Connection());
+
+        bool cancelled = false;
+        WhenModal("arvel::TF_World", [&](QWidget* w) {
+            Click(w, "RCountries");
+            Tick(w, QStringLiteral("RU"));
+            std::function<void()> cancelWhenRunning = [&, w] {
+                if (static_cast<TF_World*>(w)->running()) {
+                    Click(w, "BCancel");
+                    cancelled = true;
+                    return;
+                }
+                QTimer::singleShot(1, cancelWhenRunning);
+            };
+            QTimer::singleShot(0, cancelWhenRunning);
+            Click(w, "BImport");
+            QVERIFY(cancelled);
+            QVERIFY(w->isVisible());
+            QVERIFY(test::Child<QAbstractButton>(w, "BImport")->isEnabled());
+            Click(w, "BClose");
+        });
+        m_main->menuAction(QStringLiteral("WorldData1"))->trigger();
+        QVERIFY(cancelled);
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("The import is cancelled; the database is as it was.")});
+        QCOMPARE(test::DatabaseDigest(db::Connection()), before);
+    }
+
+    // Settings, the declination page: the question names the year and the
+    // largest change; Yes replaces the table and keeps the old one beside it.
+    void settingsUpdateTheDeclinationTable()
+    {
+        const QString table = m_fs + QStringLiteral("Scenery/BASE/Scenery/magdec.bgl");
+        const auto model = nav::MagneticModel::load(test::kWorldData + u'/' + exchange::kWmmFile);
+        QVERIFY(model);
+        QFile old(table);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        const QByteArray oldBytes = nav::MagDecTableBytes(*model, 2025.0);
+        old.write(oldBytes);
+        old.close();
+        CurrentSettings().FSPath = m_fs;
+
+        TF_Setup setup;
+        WhenModal("arvel::TF_Setup", [&](QWidget* w) {
+            QCOMPARE(test::Child<QLabel>(w, "LMagDecPath")->text(), QDir::toNativeSeparators(table));
+            m_messages->answers << false << true;
+            Click(w, "BMagDec");  // No: nothing changes
+            QFile unchanged(table);
+            QVERIFY(unchanged.open(QIODevice::ReadOnly) && unchanged.readAll() == oldBytes);
+            QVERIFY(!QFileInfo::exists(table + QStringLiteral(".org")));
+            Click(w, "BMagDec");  // Yes
+            test::Child<QTabWidget>(w, "PC")->setCurrentIndex(1);
+            Screenshot(w, QStringLiteral("settings-declination"));
+            Click(w, "BCancel");
+        });
+        setup.exec();
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        const QString year = locale.toString(nav::DecimalYear(QDate::currentDate()), 'f', 2);
+        QCOMPARE(m_messages->messages.size(), 3);
+        const QString question = m_messages->messages[0].text;
+        QVERIFY2(question.startsWith(QStringLiteral("Replace the simulator's declination table with the World Magnetic "
+                                                    "Model's for %1?\nLargest change: ").arg(year)),
+                 qPrintable(question));
+        QVERIFY(question.endsWith(QStringLiteral("The present file is kept as magdec.bgl.org.")));
+        QCOMPARE(m_messages->messages[2].text,
+                 QStringLiteral("The declination table is updated for %1. Points already in the database keep their "
+                                "declinations.").arg(year));
+        QFile now(table), backup(table + QStringLiteral(".org"));
+        QVERIFY(now.open(QIODevice::ReadOnly) && backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), oldBytes);
+        QCOMPARE(now.readAll(), nav::MagDecTableBytes(*model, nav::DecimalYear(QDate::currentDate()), oldBytes.left(136)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    arvel::ArvelApplication app(argc, argv);
+    TestWorld test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_world.moc"
