@@ -294,45 +294,62 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
     {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
 }};
 
+struct CaptionWindow
+{
+    std::string_view name;
+    std::span<const CaptionEntry> captions;
+};
+
+constexpr CaptionWindow kCaptionWindows[] = {
+    {"TF_Beacon", kTF_Beacon},     {"TF_RSBN", kTF_RSBN},       {"TF_VPP", kTF_VPP},
+    {"TF_GOP", kTF_GOP},           {"TF_PPMSel", kTF_PPMSel},   {"TF_GOPunkts", kTF_GOPunkts},
+    {"TF_AP", kTF_AP},             {"TF_GOReady", kTF_GOReady}, {"TF_PSH", kTF_PSH},
+    {"TF_Setup", kTF_Setup},       {"TF_RCreate", kTF_RCreate}, {"TF_RSBNSel", kTF_RSBNSel},
+    {"TF_Points", kTF_Points},     {"TF_PPM", kTF_PPM},         {"TF_Punkts", kTF_Punkts},
+    {"TF_Main", kTF_Main},         {"TF_Preview", kTF_Preview},
+};
+
+constexpr auto kCaptionWindowNames = [] {
+    std::array<std::string_view, std::size(kCaptionWindows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = kCaptionWindows[i].name;
+    return names;
+}();
+
+constexpr Phrase kAllPhrases[] = {
+#define X(name, text) phrase::name,
+    ARVEL_PHRASES(X)
+#undef X
+#define X(name, text) report::name,
+    ARVEL_REPORT_PHRASES(X)
+#undef X
+#define X(name, text) aircrafts::name,
+    ARVEL_AIRCRAFT_PHRASES(X)
+#undef X
+#define X(name, text) language::name,
+    ARVEL_LANGUAGE_PHRASES(X)
+#undef X
+};
+
 }  // namespace
 
-std::span<const CaptionEntry> WindowCaptions(std::string_view w)
+std::span<const CaptionEntry> WindowCaptions(std::string_view windowClass)
 {
-    if (w == "TF_Beacon")
-        return kTF_Beacon;
-    if (w == "TF_RSBN")
-        return kTF_RSBN;
-    if (w == "TF_VPP")
-        return kTF_VPP;
-    if (w == "TF_GOP")
-        return kTF_GOP;
-    if (w == "TF_PPMSel")
-        return kTF_PPMSel;
-    if (w == "TF_GOPunkts")
-        return kTF_GOPunkts;
-    if (w == "TF_AP")
-        return kTF_AP;
-    if (w == "TF_GOReady")
-        return kTF_GOReady;
-    if (w == "TF_PSH")
-        return kTF_PSH;
-    if (w == "TF_Setup")
-        return kTF_Setup;
-    if (w == "TF_RCreate")
-        return kTF_RCreate;
-    if (w == "TF_RSBNSel")
-        return kTF_RSBNSel;
-    if (w == "TF_Points")
-        return kTF_Points;
-    if (w == "TF_PPM")
-        return kTF_PPM;
-    if (w == "TF_Punkts")
-        return kTF_Punkts;
-    if (w == "TF_Main")
-        return kTF_Main;
-    if (w == "TF_Preview")
-        return kTF_Preview;
+    for (const CaptionWindow& w : kCaptionWindows) {
+        if (w.name == windowClass)
+            return w.captions;
+    }
     return {};
+}
+
+std::span<const std::string_view> CaptionWindows()
+{
+    return kCaptionWindowNames;
+}
+
+std::span<const Phrase> AllPhrases()
+{
+    return kAllPhrases;
 }
 
 }  // namespace arvel
