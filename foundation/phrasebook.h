@@ -158,7 +158,11 @@ QString Tr(const Phrase& phrase);
     X(gr, "deg.") \
     X(FAboutTitle, "About") \
     X(VORDME, "VORDME") \
-    X(RSBN, "RSBN")
+    X(RSBN, "RSBN") \
+    /* Not in the original phrase set: the buttons of the message boxes. */ \
+    X(Yes, "Yes") \
+    X(No, "No") \
+    X(OK, "OK")
 
 namespace phrase {
 #define X(name, text) inline constexpr Phrase name{"PHRASES", #name, text};
