@@ -277,7 +277,7 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
     {{"LANGUAGE", "PreviewTitle", "Preview"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
     {{"LANGUAGE", "PageSetup", "Page setup"}, T::Text, "BPageSetup", 0},
-    {{"LANGUAGE", "SaveToPDF", "Save as PDF"}, T::Text, "BSave", 0},
+    {language::SaveToPDF, T::Text, "BSave", 0},
     {{"LANGUAGE", "FirstPage", "First page"}, T::Hint, "BFirst", 0},
     {{"LANGUAGE", "PriorPage", "Previous page"}, T::Hint, "BPrior", 0},
     {{"LANGUAGE", "NextPage", "Next page"}, T::Hint, "BNext", 0},

@@ -159,6 +159,8 @@ QString Tr(const Phrase& phrase);
     X(FAboutTitle, "About") \
     X(VORDME, "VORDME") \
     X(RSBN, "RSBN") \
+    /* The title of the preview's file dialog (also its button's caption). */ \
+    X(SaveToPDF, "Save as PDF") \
     /* Not in the original phrase set: the buttons of the message boxes. */ \
     X(Yes, "Yes") \
     X(No, "No") \
