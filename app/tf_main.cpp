@@ -195,12 +195,20 @@ bool TF_Main::FormShow()
     ShowStartupStatus(Tr(phrase::ConnectingToDB));
     db::CloseConnection();
     ShowStartupStatus(Tr(phrase::CompressionDB));
-    db::CompactDatabaseFile(ProgramFolder());
+    const db::CompactResult compaction = db::CompactDatabaseFile(ProgramFolder());
+    // Also refuses, untouched, a file that is not the program's database.
     if (!db::OpenConnection(dbFile)) {
         wait.restore();
         ShowError(this, Tr(phrase::ErrorDBFileConnect));
         DestroySplash();
         return false;
+    }
+    if (compaction == db::CompactResult::Damaged) {
+        // Said once, here; the program goes on so that what can still be read
+        // can be used.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        ShowError(this, Tr(phrase::DBFileDamaged) + kBreak + ShownPath(dbFile));
+        QApplication::restoreOverrideCursor();
     }
 
     ShowStartupStatus(Tr(phrase::OpeningRoutes));

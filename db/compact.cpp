@@ -40,23 +40,19 @@ bool HasSideFiles(const QString& path)
     return false;
 }
 
-bool VacuumInto(const QString& source, const QString& target)
+bool VacuumInto(const QSqlDatabase& db, const QString& target)
 {
-    const QString name = QStringLiteral("arvel-compact-source");
-    bool ok = false;
-    {
-        // Opening the source lets SQLite finish or roll back whatever a crash
-        // left in its journal, so the copy holds exactly the committed rows.
-        QSqlDatabase db = OpenNamed(name, source);
-        if (db.isValid()) {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
-            q.addBindValue(target);
-            ok = ok && q.exec();
-        }
-    }
-    CloseNamed(name);
-    return ok;
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        return false;
+    q.addBindValue(target);
+    return q.exec();
+}
+
+bool PassesQuickCheck(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
 }
 
 bool PassesQuickCheck(const QString& path)
@@ -64,37 +60,69 @@ bool PassesQuickCheck(const QString& path)
     const QString name = QStringLiteral("arvel-compact-check");
     bool ok = false;
     {
-        QSqlDatabase db = OpenNamed(name, path);
-        if (db.isValid()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next()
-                && q.value(0).toString() == QLatin1String("ok");
-        }
+        const QSqlDatabase db = OpenNamed(name, path);
+        ok = db.isValid() && PassesQuickCheck(db);
     }
     CloseNamed(name);
     return ok;
 }
 
+// -1 when the count cannot be read.
+qint64 FreePages(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA freelist_count")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// Copies the source compactly into the target and checks the copy. Opening
+// the source lets SQLite finish or roll back whatever a crash left in its
+// journal, so the copy holds exactly the committed rows.
+CompactResult CopyCompactly(const QString& source, const QString& target)
+{
+    const QString name = QStringLiteral("arvel-compact-source");
+    CompactResult result = CompactResult::Failed;
+    {
+        const QSqlDatabase db = OpenNamed(name, source);
+        if (db.isValid()) {
+            const qint64 free = FreePages(db);
+            if (free == 0) {
+                // The check of the copy costs more than the copy itself; with
+                // nothing to reclaim neither is worth the wait at every start.
+                result = CompactResult::NothingToReclaim;
+            } else if (free > 0 && VacuumInto(db, target) && PassesQuickCheck(target)) {
+                result = CompactResult::Compacted;
+            } else {
+                // A full disk or a locked file fails the copy as well as damage
+                // does; only the source's own check tells them apart.
+                result = PassesQuickCheck(db) ? CompactResult::Failed : CompactResult::Damaged;
+            }
+        }
+    }
+    CloseNamed(name);
+    return result;
+}
+
 }  // namespace
 
-bool CompactDatabaseFile(const QString& folder)
+CompactResult CompactDatabaseFile(const QString& folder)
 {
     const QString source = WithTrailingSlash(folder) + kDatabaseFileName;
     const QString target = WithTrailingSlash(folder) + kCompactFileName;
 
     if (!RemoveWithSideFiles(target))
-        return false;
+        return CompactResult::Failed;
     if (!QFileInfo(source).isFile())
-        return false;
-    if (!VacuumInto(source, target) || !PassesQuickCheck(target)) {
+        return CompactResult::Failed;
+    const CompactResult copied = CopyCompactly(source, target);
+    if (copied != CompactResult::Compacted) {
         RemoveWithSideFiles(target);
-        return false;
+        return copied;
     }
     // Closing the check connection folds the copy's log back into it; anything
     // left beside either file means a connection is still open somewhere.
     if (HasSideFiles(target) || HasSideFiles(source)) {
         RemoveWithSideFiles(target);
-        return false;
+        return CompactResult::Failed;
     }
     std::error_code ec;
     // One rename replaces the source: on every platform the target name then
@@ -103,9 +131,9 @@ bool CompactDatabaseFile(const QString& folder)
                             std::filesystem::path(source.toStdU16String()), ec);
     if (ec) {
         RemoveWithSideFiles(target);
-        return false;
+        return CompactResult::Failed;
     }
-    return true;
+    return CompactResult::Compacted;
 }
 
 }  // namespace arvel::db

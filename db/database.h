@@ -14,13 +14,16 @@ inline const QString kConnectionName = QStringLiteral("ADOC");
 QSqlDatabase Connection();
 
 // Opens the connection on an existing file; false when the file is missing or
-// is not a database. Never creates the file.
+// is not the program's database (empty, another kind of file, or an SQLite
+// file with none of the program's tables). Never creates the file, and never
+// changes a file it refuses.
 bool OpenConnection(const QString& file);
 void CloseConnection();
 bool IsConnectionOpen();
 
 // Opens `path` on a connection of its own name with the program's settings
-// (write-ahead journal, normal sync). The file must exist unless `create`.
+// (write-ahead journal, normal sync). Unless `create`, the file must exist and
+// be the program's database, as for OpenConnection.
 // Returns an invalid QSqlDatabase on failure; close with CloseNamed.
 QSqlDatabase OpenNamed(const QString& connectionName, const QString& path, bool create = false);
 void CloseNamed(const QString& connectionName);

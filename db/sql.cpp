@@ -46,6 +46,7 @@ Query& Query::bindOptional(const std::optional<double>& value)
 
 Query& Query::exec()
 {
+    m_columns.clear();
     if (!m_query.exec())
         throw SqlError(m_query.lastError().text(), m_sql, m_values);
     return *this;
@@ -66,12 +67,22 @@ bool Query::moved(bool onRow) const
     return onRow;
 }
 
+int Query::column(const QString& field) const
+{
+    if (m_columns.isEmpty()) {
+        const QSqlRecord record = m_query.record();
+        for (int c = record.count() - 1; c >= 0; --c)
+            m_columns.insert(record.fieldName(c).toLower(), c);  // the first of equal names wins
+    }
+    const auto it = m_columns.constFind(field.toLower());
+    if (it == m_columns.constEnd())
+        throw SqlError(QStringLiteral("no field %1").arg(field), m_sql, m_values);
+    return it.value();
+}
+
 QVariant Query::value(const QString& field) const
 {
-    const int i = m_query.record().indexOf(field);
-    if (i < 0)
-        throw SqlError(QStringLiteral("no field %1").arg(field), m_sql, m_values);
-    return m_query.value(i);
+    return m_query.value(column(field));
 }
 
 QVariant Query::value(int column) const { return m_query.value(column); }

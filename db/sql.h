@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -65,10 +66,15 @@ public:
 
 private:
     bool moved(bool onRow) const;
+    int column(const QString& field) const;
 
     QSqlQuery m_query;
     QString m_sql;
     QVariantList m_values;
+    // Field name (lower case) -> column, built once per execution: looking a
+    // name up in a fresh QSqlRecord for every value of every row was most of
+    // the cost of reading long results.
+    mutable QHash<QString, int> m_columns;
 };
 
 // Runs one statement with its values and returns nothing; throws SqlError.

@@ -38,7 +38,7 @@ QString DecodeCp1251(const QByteArray& bytes)
     return out;
 }
 
-QByteArray EncodeCp1251(const QString& text)
+std::optional<QByteArray> EncodeCp1251(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -49,14 +49,16 @@ QByteArray EncodeCp1251(const QString& text)
         } else if (u >= 0x0410 && u <= 0x044F) {
             out.append(char(0xC0 + (u - 0x0410)));
         } else {
-            char byte = '?';
+            int byte = -1;
             for (int i = 0; i < int(kHigh.size()); ++i) {
                 if (kHigh[i] == u && u != 0xFFFD) {
-                    byte = char(0x80 + i);
+                    byte = 0x80 + i;
                     break;
                 }
             }
-            out.append(byte);
+            if (byte < 0)
+                return std::nullopt;
+            out.append(char(byte));
         }
     }
     return out;

@@ -37,6 +37,9 @@ QString Tr(const Phrase& phrase);
     X(CompressionDB, "Compression database...") \
     X(ConnectingToDB, "Connecting to database...") \
     X(DBFileNotFound, "File of database not found") \
+    /* Not in the original phrase set: a damaged database must not pass in silence. */ \
+    X(DBFileDamaged, "The database file is damaged. Points and routes stored in the damaged part may be missing or " \
+                     "unreadable, and saving may fail. Close the program and put a backup copy of the file in its place.") \
     X(DeletePoint, "Delete point") \
     X(DeleteRecord, "Delete record") \
     X(DeleteRoute, "Delete route") \

@@ -12,6 +12,21 @@ QString SettingsPath(const QString& folder)
     return WithTrailingSlash(folder) + kSettingsFileName;
 }
 
+// Reads the file, lets `write` change it and saves it when anything changed:
+// values the file already holds are not written again. A file that exists but
+// cannot be read is not replaced, nor is one whose new text cannot be written
+// in full.
+template <class Write>
+bool UpdateSettingsFile(const QString& folder, Write write)
+{
+    const QString path = SettingsPath(folder);
+    std::optional<IniFile> ini = IniFile::loadForUpdate(path);
+    if (!ini)
+        return false;
+    write(*ini);
+    return !ini->isModified() || ini->save(path);
+}
+
 }  // namespace
 
 Settings& CurrentSettings()
@@ -35,14 +50,14 @@ bool SettingsFileExists(const QString& folder)
 
 bool WriteDefaultSettings(const QString& folder)
 {
-    IniFile ini = IniFile::load(SettingsPath(folder));
-    ini.writeString(kSetupSection, QStringLiteral("Language"), QString());
-    ini.writeString(kSetupSection, QStringLiteral("FSPath"), QString());
-    ini.writeString(kSetupSection, QStringLiteral("PLNPath"), QString());
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Varnek"), kDefaultVarnekPath);
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Oskelo"), kDefaultOskeloPath);
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Trumava"), kDefaultTrumavaPath);
-    return ini.save(SettingsPath(folder));
+    return UpdateSettingsFile(folder, [](IniFile& ini) {
+        ini.writeString(kSetupSection, QStringLiteral("Language"), QString());
+        ini.writeString(kSetupSection, QStringLiteral("FSPath"), QString());
+        ini.writeString(kSetupSection, QStringLiteral("PLNPath"), QString());
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Varnek"), kDefaultVarnekPath);
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Oskelo"), kDefaultOskeloPath);
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Trumava"), kDefaultTrumavaPath);
+    });
 }
 
 void ReadSettings(Settings& s, const QString& folder)
@@ -68,18 +83,20 @@ void ReadLanguageSetting(Settings& s, const QString& folder)
 
 bool SaveSettings(const Settings& s, const QString& folder)
 {
-    IniFile ini = IniFile::load(SettingsPath(folder));
-    ini.writeString(kSetupSection, QStringLiteral("FSPath"), s.FSPath);
-    ini.writeString(kSetupSection, QStringLiteral("PLNPath"), s.PLNPath);
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Varnek"), s.NADataPath_Varnek);
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Oskelo"), s.NADataPath_Oskelo);
-    ini.writeString(kSetupSection, QStringLiteral("NADataPath_Trumava"), s.NADataPath_Trumava);
-    return ini.save(SettingsPath(folder));
+    return UpdateSettingsFile(folder, [&s](IniFile& ini) {
+        ini.writeString(kSetupSection, QStringLiteral("FSPath"), s.FSPath);
+        ini.writeString(kSetupSection, QStringLiteral("PLNPath"), s.PLNPath);
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Varnek"), s.NADataPath_Varnek);
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Oskelo"), s.NADataPath_Oskelo);
+        ini.writeString(kSetupSection, QStringLiteral("NADataPath_Trumava"), s.NADataPath_Trumava);
+    });
 }
 
 bool SaveLanguageSetting(const Settings& s, const QString& folder)
 {
-    return IniWriteString(SettingsPath(folder), kSetupSection, QStringLiteral("Language"), s.Language);
+    return UpdateSettingsFile(folder, [&s](IniFile& ini) {
+        ini.writeString(kSetupSection, QStringLiteral("Language"), s.Language);
+    });
 }
 
 }  // namespace arvel

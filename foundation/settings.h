@@ -30,8 +30,10 @@ Settings& CurrentSettings();
 
 // Each operation opens the settings file in `folder` (the program folder by
 // default), reads or writes, and closes it; every write reaches the file at once.
-// The write operations return false when the file cannot be written; the
-// program then goes on with the values it holds.
+// The write operations return false when the file cannot be written (a full
+// disk, a read-only folder) or exists but cannot be read; the file then stays
+// as it was, and the program goes on with the values it holds. Lines of the
+// file the program does not change are kept byte for byte (IniFile).
 bool SettingsFileExists(const QString& folder = ProgramFolder());
 bool WriteDefaultSettings(const QString& folder = ProgramFolder());
 void ReadSettings(Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // A plain value written under a plain key reads back unchanged.
-    const QString value = QString::fromUtf8(bytes.left(64)).simplified().remove(u'"');
+    // Quotes go before the blanks, so no blank is left at either end.
+    const QString value = QString::fromUtf8(bytes.left(64)).remove(u'"').simplified();
     if (!value.isEmpty() && !value.contains(u'\r') && !value.contains(u'\n')) {
         doc.writeString(QStringLiteral("Fuzz"), QStringLiteral("Key"), value);
         const IniFile again = IniFile::fromBytes(doc.toBytes());

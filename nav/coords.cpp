@@ -241,7 +241,12 @@ QString SignedElevationText(double value)
 
 QString TwoDecimalsText(double value)
 {
-    QString t = LocaleSeparatorToDot(ShortNumberText(value));
+    // A file form: ASCII digits and "." under every locale. The locale's own
+    // text would bring its digits along with its separator (Arabic and
+    // Persian locales write "٦٢٢").
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
+    QString t = QString::number(value, 'f', QLocale::FloatingPointShortest);
     const qsizetype dot = t.indexOf(u'.');
     if (dot < 0)
         return t + QStringLiteral(".00");

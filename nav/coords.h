@@ -74,6 +74,7 @@ QString NormalizeLongitudeText(const QString& text);
 QString SpaceAfterDegreeMark(const QString& text);        // N57*20.00 -> N57* 20.00
 QString DropLongitudeLeadingZero(const QString& text);    // E061* 55.00 -> E61* 55.00
 QString SignedAltitudeText(qint64 value);                 // 1500 -> +001500.00
+// File and database forms: ASCII digits and "." whatever the locale.
 QString SignedElevationText(double value);                // 152.36 -> +000152.40
 QString TwoDecimalsText(double value);                    // 152.4 -> 152.40
 double RoundToTenths(double value);                       // trunc + halves-to-even tenths
@@ -94,7 +95,8 @@ double RoundTenth(double x);
 // anything else, gives nullopt.
 std::optional<double> ReadStoredNumber(const QVariant& value);
 
-// The locale's shortest number text of a value ("619.9", "-4.1", "5").
+// The locale's shortest number text of a value ("619.9", "-4.1", "5"), for
+// texts shown to the user: its digits and separator are the locale's.
 QString ShortNumberText(double value);
 
 }  // namespace arvel::nav

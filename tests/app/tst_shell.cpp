@@ -182,6 +182,89 @@ private Q_SLOTS:
         QCOMPARE(m_main->QRoutes().rowCount(), 3);
     }
 
+    // An empty file or another program's database under the database's name
+    // is refused as no database, and left exactly as it was.
+    void notADatabaseEndsUntouched_data()
+    {
+        QTest::addColumn<bool>("sqlite");
+        QTest::newRow("empty file") << false;
+        QTest::newRow("another program's database") << true;
+    }
+    void notADatabaseEndsUntouched()
+    {
+        QFETCH(bool, sqlite);
+        if (sqlite) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(m_folder->file(QStringLiteral("arveldb.adb")));
+                QVERIFY(other.open());
+                db::Exec(other, QStringLiteral("CREATE TABLE Notes (Text TEXT)"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        } else {
+            m_folder->write(QStringLiteral("arveldb.adb"), QByteArray());
+        }
+        const QByteArray before = m_folder->read(QStringLiteral("arveldb.adb"));
+        writeSettings(FolderSetting(SimulatorFolder(*m_folder, QStringLiteral("FS9"), 1000)));
+        makeMain({nullptr, {}, {}});
+        QVERIFY(!m_main->FormShow());
+        QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("Error of the connection to database file")});
+        QCOMPARE(m_folder->read(QStringLiteral("arveldb.adb")), before);
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("temp.adb"))));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Found while compacting: told once, with what to do; the program goes on
+    // with the file as it is.
+    void damagedDatabaseIsToldOnce()
+    {
+        makeDatabase();
+        const QString file = m_folder->file(QStringLiteral("arveldb.adb"));
+        QVERIFY(db::OpenConnection(file));
+        for (int i = 0; i < 500; ++i)
+            db::Exec(db::Connection(), QStringLiteral("INSERT INTO Punkts (ID, Type, LAT, LON) VALUES "
+                                                      "('X', 'VOR', 'N55*00.00', 'E037*00.00')"));
+        db::Exec(db::Connection(), QStringLiteral("DELETE FROM Punkts WHERE Code > 5"));
+        db::CloseConnection();
+        test::DamageTable(file, QStringLiteral("Punkts"));
+        const QByteArray before = m_folder->read(QStringLiteral("arveldb.adb"));
+        writeSettings(FolderSetting(SimulatorFolder(*m_folder, QStringLiteral("FS9"), 1000)));
+        makeMain({nullptr, {}, {}});
+        QVERIFY(m_main->FormShow());
+        QCOMPARE(m_messages->errors().size(), 1);
+        QVERIFY(m_messages->errors().first().startsWith(QStringLiteral("The database file is damaged.")));
+        QVERIFY(m_messages->errors().first().endsWith(kBreak + QDir::toNativeSeparators(file)));
+        QCOMPARE(m_main->QRoutes().rowCount(), 3);
+        QCOMPARE(m_main->startupStatuses(), SuccessfulStatuses());
+        QVERIFY(!QApplication::overrideCursor());
+        db::CloseConnection();
+        QCOMPARE(m_folder->read(QStringLiteral("arveldb.adb")), before);
+    }
+
+    // The chosen folder cannot be stored on a full disk: the settings file
+    // keeps every byte it had.
+    void fullDiskLeavesTheSettingsAsTheyWere()
+    {
+        makeDatabase();
+        writeSettings(FolderSetting(m_folder->path() + QStringLiteral("Gone")));
+        IniWriteString(m_folder->file(QStringLiteral("arvel.ini")), QStringLiteral("SETUP"),
+                       QStringLiteral("Language"), QStringLiteral("Russian.lng"));
+        const QByteArray settings = m_folder->read(QStringLiteral("arvel.ini"));
+        const QByteArray database = m_folder->read(QStringLiteral("arveldb.adb"));
+        const QString good = SimulatorFolder(*m_folder, QStringLiteral("Good"), 1000);
+        makeMain({nullptr, [&](QWidget*) { CurrentSettings().FSPath = FolderSetting(good); }, {}});
+        {
+            test::FullDisk full(32);
+            if (!full.available())
+                QSKIP("no file size limit on this system");
+            m_main->FormShow();
+            db::CloseConnection();
+        }
+        QCOMPARE(m_folder->read(QStringLiteral("arvel.ini")), settings);
+        QCOMPARE(m_folder->read(QStringLiteral("arveldb.adb")), database);
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("temp.adb"))));
+    }
+
     void unreadableRoutesLeaveAnEmptyList()
     {
         m_folder->openDatabase();

@@ -48,23 +48,100 @@ private Q_SLOTS:
         const QString file = folder.file("arveldb.adb");
         const qint64 before = QFileInfo(file).size();
         folder.write("temp.adb", "leftover of an interrupted run");
-        QVERIFY(CompactDatabaseFile(folder.path()));
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Compacted);
         QVERIFY(QFileInfo(file).size() < before);
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
         QCOMPARE(RouteCount(file), 10);
     }
 
-    void failureLeavesSourceUntouched()
+    // Not the program's database: refused before SQLite could write into it.
+    void notADatabaseIsLeftUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("sqlite");  // an SQLite file of another program
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("text") << QByteArray("not a database, the program must not lose it") << false;
+        QTest::newRow("SQLite header, then nothing") << QByteArray("SQLite format 3\0", 16) << false;
+        QTest::newRow("another program's database") << QByteArray() << true;
+    }
+    void notADatabaseIsLeftUntouched()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, sqlite);
+        test::TempProgramFolder folder;
+        const QString file = folder.file("arveldb.adb");
+        if (sqlite) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+                other.setDatabaseName(file);
+                QVERIFY(other.open());
+                Exec(other, "CREATE TABLE Notes (Text TEXT)");
+                Exec(other, "INSERT INTO Notes VALUES ('x')");
+                Exec(other, "DELETE FROM Notes");
+            }
+            QSqlDatabase::removeDatabase("other");
+            content = folder.read("arveldb.adb");
+        } else {
+            folder.write("arveldb.adb", content);
+        }
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Failed);
+        QVERIFY(!OpenConnection(file));
+        QCOMPARE(folder.read("arveldb.adb"), content);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"arveldb.adb"});
+    }
+
+    void missingFileIsNotMade()
+    {
+        test::TempProgramFolder empty;
+        QCOMPARE(CompactDatabaseFile(empty.path()), CompactResult::Failed);
+        QVERIFY(!QFileInfo::exists(empty.file("arveldb.adb")));
+    }
+
+    // No free pages: no copy, no check, not a byte changed; a leftover copy
+    // of an interrupted run still goes.
+    void nothingToReclaimIsLeftAlone()
     {
         test::TempProgramFolder folder;
-        folder.write("arveldb.adb", "not a database, the program must not lose it");
-        QVERIFY(!CompactDatabaseFile(folder.path()));
-        QCOMPARE(folder.read("arveldb.adb"), QByteArray("not a database, the program must not lose it"));
+        folder.openDatabase();
+        Exec(Connection(), "INSERT INTO Routes (Name) VALUES ('kept')");
+        CloseConnection();
+        const QByteArray before = folder.read("arveldb.adb");
+        folder.write("temp.adb", "leftover of an interrupted run");
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::NothingToReclaim);
+        QCOMPARE(folder.read("arveldb.adb"), before);
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
-        // No database file at all: nothing to do, nothing made.
-        test::TempProgramFolder empty;
-        QVERIFY(!CompactDatabaseFile(empty.path()));
-        QVERIFY(!QFileInfo::exists(empty.file("arveldb.adb")));
+    }
+
+    // A damaged page is told apart from a copy that could not be made, and the
+    // file is left for the user to replace.
+    void damagedDatabaseIsToldAndKept()
+    {
+        test::TempProgramFolder folder;
+        FillAndThin(folder);
+        test::DamageTable(folder.file("arveldb.adb"), QStringLiteral("Routes"));
+        const QByteArray before = folder.read("arveldb.adb");
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Damaged);
+        QCOMPARE(folder.read("arveldb.adb"), before);
+        QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
+    }
+
+    // The copy cannot be written (a full disk): the intact source stays, and
+    // it is not called damaged.
+    void copyThatCannotBeWrittenIsNoDamage()
+    {
+        test::TempProgramFolder folder;
+        FillAndThin(folder);
+        const QByteArray before = folder.read("arveldb.adb");
+        {
+            // Room for the log index of the open source (32 KiB), not for a copy.
+            test::FullDisk full(40000);
+            if (!full.available())
+                QSKIP("no file size limit on this system");
+            QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Failed);
+        }
+        QCOMPARE(folder.read("arveldb.adb"), before);
+        QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
+        QCOMPARE(RouteCount(folder.file("arveldb.adb")), 10);
     }
 
     void openConnectionBlocksReplacement()
@@ -75,7 +152,7 @@ private Q_SLOTS:
         FillAndThin(folder);
         QVERIFY(OpenConnection(folder.file("arveldb.adb")));
         Exec(Connection(), "INSERT INTO Routes (Name) VALUES ('pending')");
-        QVERIFY(!CompactDatabaseFile(folder.path()));
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Failed);
         CloseConnection();
         QCOMPARE(RouteCount(folder.file("arveldb.adb")), 11);
     }
@@ -89,7 +166,7 @@ private Q_SLOTS:
         folder.write("temp.adb", "old copy");
         folder.write("temp.adb-journal", "old journal");
         folder.write("temp.adb-wal", "old log");
-        QVERIFY(CompactDatabaseFile(folder.path()));
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Compacted);
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb-journal")));
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb-wal")));
         QCOMPARE(RouteCount(folder.file("arveldb.adb")), 10);

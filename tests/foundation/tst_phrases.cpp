@@ -40,7 +40,7 @@ private Q_SLOTS:
     void cyrillicWindowsFile()
     {
         test::TempProgramFolder folder;
-        folder.write("Russian.lng", "[PHRASES]\r\nDeleteRoute=" + EncodeCp1251(QString::fromUtf8("Удалить маршрут")) + "\r\n");
+        folder.write("Russian.lng", "[PHRASES]\r\nDeleteRoute=" + *EncodeCp1251(QString::fromUtf8("Удалить маршрут")) + "\r\n");
         // Found whatever the case the setting gives the name in.
         CurrentSettings().Language = QStringLiteral("russian.LNG");
         QCOMPARE(Tr(phrase::DeleteRoute), QString::fromUtf8("Удалить маршрут"));

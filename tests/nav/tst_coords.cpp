@@ -71,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(ShortNumberText(-4.1), QString("-4.1"));
     }
 
+    // Under locales with digits of their own, file and database forms keep
+    // ASCII digits and "."; what the user reads keeps the locale's.
+    void fileFormsInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");  // ShortNumberText(619.9)
+        QTest::newRow("Arabic") << "ar_EG" << QString::fromUtf8("٦١٩٫٩");
+        QTest::newRow("Persian") << "fa_IR" << QString::fromUtf8("۶۱۹٫۹");
+        QTest::newRow("German") << "de_DE" << "619,9";
+    }
+    void fileFormsInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(SignedElevationText(622.0), QString("+000622.00"));
+        QCOMPARE(SignedElevationText(-152.36), QString("-000152.40"));
+        QCOMPARE(TwoDecimalsText(1234.5), QString("1234.50"));
+        QCOMPARE(ShortNumberText(619.9), shown);
+        // Stored texts still read under the locale.
+        QVERIFY(std::fabs(StoredCoordToRadians("S45*30.00") + 45.5 * kDegToRad) < 1e-15);
+    }
+
     void entryCheck_data()
     {
         QTest::addColumn<bool>("latitude");

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 
 #include "db/database.h"
+#include "db/sql.h"
 #include "foundation/filepaths.h"
 #include "foundation/settings.h"
 #include "nav/magdec.h"
@@ -9,6 +10,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace arvel::test {
 
@@ -98,6 +104,57 @@ void TempProgramFolder::openDatabase()
     QString error;
     QVERIFY2(db::CreateDatabaseFile(p, &error), qPrintable(error));
     QVERIFY(db::OpenConnection(p));
+}
+
+FullDisk::FullDisk(qint64 bytes)
+{
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_oldSoft = limit.rlim_cur;
+    // A write past the limit would otherwise end the process with SIGXFSZ;
+    // ignored, it fails with an error like a write to a full disk.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!m_set)
+        std::signal(SIGXFSZ, m_oldHandler);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+FullDisk::~FullDisk()
+{
+#ifdef Q_OS_UNIX
+    if (!m_set)
+        return;
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
+#endif
+}
+
+void DamageTable(const QString& path, const QString& table)
+{
+    const QString name = QStringLiteral("arvel-test-damage");
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        const QSqlDatabase db = db::OpenNamed(name, path);
+        QVERIFY(db.isValid());
+        page = db::Scalar(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toLongLong();
+        pageSize = db::Scalar(db, "PRAGMA page_size").toLongLong();
+    }
+    db::CloseNamed(name);
+    QVERIFY(page > 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((page - 1) * pageSize));
+    f.write(QByteArray(64, '\x7F'));
 }
 
 void WriteMagDecTable(const QString& path, const std::function<qint16(int, int)>& cellValue, qint64 size)

@@ -62,6 +62,30 @@ private:
     QTemporaryDir m_dir;
 };
 
+// While alive, no file this process writes can grow beyond `bytes`: a write
+// past it fails as on a full disk, and files already there stay readable.
+// Only where the system has a per-process file size limit (Unix);
+// `available()` says whether it took effect.
+class FullDisk
+{
+public:
+    explicit FullDisk(qint64 bytes = 0);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool available() const { return m_set; }
+
+private:
+    bool m_set = false;
+    quint64 m_oldSoft = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Overwrites the start of the first b-tree page of `table` in the database
+// file at `path` (closed) with garbage: the file still opens, but SQLite's
+// integrity check fails and reading the table fails.
+void DamageTable(const QString& path, const QString& table);
+
 // Writes a declination table whose cell values come from `cellValue(column, row)`.
 // `size` cuts the file short when positive.
 void WriteMagDecTable(const QString& path, const std::function<qint16(int column, int row)>& cellValue,
