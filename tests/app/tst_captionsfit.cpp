@@ -1,5 +1,6 @@
 // Every window of the program, built as the program builds it, in English and
-// in every language file the program ships: no caption is cut. Buttons, check
+// in every language file the program ships: no caption is cut, and a language
+// chosen later reaches every window. Buttons, check
 // boxes, radio buttons, labels, group box titles, tabs and the menu bar must
 // hold their whole text, and each window must be wide enough for its title;
 // texts a window shows later (titles set on opening, meter and status texts)
@@ -34,11 +35,16 @@
 #include "routes/tf_rsbnsel.h"
 #include "tests/support/testsupport.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -242,6 +248,73 @@ QStringList CutLaterTexts(const Window& w)
     return cut;
 }
 
+// What a window says: its title and the texts, titles, hints, items and
+// column titles of its named controls.
+QStringList Texts(const QWidget* window)
+{
+    QStringList texts{QStringLiteral("title=") + window->windowTitle()};
+    for (const QObject* o : window->findChildren<QObject*>()) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        // Dialogs owned by this window are windows of their own.
+        const QObject* owner = o;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        if (!owner || static_cast<const QWidget*>(owner)->window() != window)
+            continue;
+        if (auto* b = qobject_cast<const QAbstractButton*>(o))
+            texts << name + u'=' + b->text();
+        else if (auto* l = qobject_cast<const QLabel*>(o))
+            texts << name + u'=' + l->text();
+        else if (auto* g = qobject_cast<const QGroupBox*>(o))
+            texts << name + u'=' + g->title();
+        else if (auto* a = qobject_cast<const QAction*>(o))
+            texts << name + u'=' + a->text();
+        else if (auto* m = qobject_cast<const QMenu*>(o))
+            texts << name + u'=' + m->title();
+        if (auto* w = qobject_cast<const QWidget*>(o); w && !w->toolTip().isEmpty())
+            texts << name + QStringLiteral(".hint=") + w->toolTip();
+        if (auto* view = qobject_cast<const QAbstractItemView*>(o); view && view->model()) {
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                texts << name + QStringLiteral(".column") + QString::number(c) + u'='
+                             + view->model()->headerData(c, Qt::Horizontal).toString();
+            if (qobject_cast<const QListWidget*>(o) || qobject_cast<const QComboBox*>(o)) {
+                for (int r = 0; r < view->model()->rowCount(); ++r)
+                    texts << name + QStringLiteral(".item") + QString::number(r) + u'='
+                                 + view->model()->index(r, 0).data().toString();
+            }
+        }
+        if (auto* c = qobject_cast<const QComboBox*>(o)) {
+            for (int i = 0; i < c->count(); ++i)
+                texts << name + QStringLiteral(".item") + QString::number(i) + u'=' + c->itemText(i);
+        }
+        if (auto* tabs = qobject_cast<const QTabWidget*>(o)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << name + QStringLiteral(".tab") + QString::number(i) + u'=' + tabs->tabText(i);
+        }
+    }
+    texts.sort();
+    return texts;
+}
+
+QStringList ShippedLanguages()
+{
+    return QDir(QStringLiteral(ARVEL_BIN_DIR)).entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+}
+
+void UseLanguage(test::TempProgramFolder& folder, const QString& language)
+{
+    if (!language.isEmpty()) {
+        QFile file(QStringLiteral(ARVEL_BIN_DIR "/") + language);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        folder.write(language, file.readAll());
+    }
+    // The main window reads the settings file when it is created, as at start-up.
+    QVERIFY(IniWriteString(folder.file(QStringLiteral("arvel.ini")), QStringLiteral("SETUP"),
+                           QStringLiteral("Language"), language));
+}
+
 // Lays the window out as showing it would, without running its show-time
 // work (that needs the database): the layouts take their places and the
 // window grows to its layout's minimum.
@@ -279,21 +352,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << QString();
-        for (const QString& f : QDir(QStringLiteral(ARVEL_BIN_DIR)).entryList({QStringLiteral("*.lng")}, QDir::Files))
+        for (const QString& f : ShippedLanguages())
             QTest::newRow(qPrintable(f)) << f;
     }
     void nothingCut()
     {
         QFETCH(QString, language);
         test::TempProgramFolder folder;
-        if (!language.isEmpty()) {
-            QFile file(QStringLiteral(ARVEL_BIN_DIR "/") + language);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            folder.write(language, file.readAll());
-        }
-        // The main window reads the settings file when it is created, as at start-up.
-        QVERIFY(IniWriteString(folder.file(QStringLiteral("arvel.ini")), QStringLiteral("SETUP"),
-                               QStringLiteral("Language"), language));
+        UseLanguage(folder, language);
         test::RecordingMessages messages;
         ProgramWindows windows;
         QCOMPARE(CurrentSettings().Language, language);
@@ -318,6 +384,47 @@ private Q_SLOTS:
         }
         QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut.join(u'\n')));
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // A language chosen in Settings reaches every window at once: each then
+    // says what it would say had the program started in that language. The
+    // About window keeps the caption of start-up, the splash and the folder
+    // chooser are not translated, and a preview is made for each printing.
+    void languageAppliedToEveryWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& f : ShippedLanguages())
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void languageAppliedToEveryWindow()
+    {
+        QFETCH(QString, language);
+        test::TempProgramFolder folder;
+        UseLanguage(folder, language);
+        test::RecordingMessages messages;
+        std::vector<QStringList> started;
+        {
+            ProgramWindows windows;
+            for (const Window& w : windows.all())
+                started.push_back(Texts(w.widget));
+        }
+        UseLanguage(folder, QString());
+        ProgramWindows windows;
+        QCOMPARE(CurrentSettings().Language, QString());
+        CurrentSettings().Language = language;
+        ApplyLanguageToAllWindows(language);
+        const std::vector<Window> all = windows.all();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (QStringList{"TF_About", "TF_Start", "TF_Shell", "TF_Preview"}.contains(all[i].name))
+                continue;
+            const QStringList applied = Texts(all[i].widget);
+            QStringList differ;
+            for (qsizetype t = 0; t < std::max(applied.size(), started[i].size()); ++t) {
+                if (applied.value(t) != started[i].value(t))
+                    differ << applied.value(t) + QStringLiteral(" / started: ") + started[i].value(t);
+            }
+            QVERIFY2(differ.isEmpty(), qPrintable(all[i].name + u'\n' + differ.join(u'\n')));
+        }
     }
 };
 
