@@ -140,43 +140,32 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> column
-    // One fetched value in 16 bytes: numbers in place, texts as a span of
-    // m_text, anything else (blobs) in m_others. A list of 100,000 points is
-    // thus a few flat arrays rather than a million separately allocated values.
-    struct Cell
+
+    // The fetched rows, each encoded into one byte buffer column after
+    // column: a tag byte, then the value (texts as UTF-8, as SQLite hands
+    // them over, so loading converts nothing; small whole numbers inside the
+    // tag). A list of a million points is thus about the size of its text,
+    // rather than a 16-byte cell per value plus UTF-16 copies. Values are
+    // decoded when asked for: a grid shows a screenful at a time.
+    struct CellView
     {
         enum Kind : quint8 { Null, Integer, Real, Text, Other };
-        struct Span
-        {
-            quint32 offset;
-            quint32 length;
-        };
-        union {
-            qint64 integer = 0;
-            double real;
-            Span text;
-            quint32 other;
-        };
         Kind kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char* text = nullptr;  // UTF-8, not terminated
+        qsizetype length = 0;
+        quint32 other = 0;           // index into m_others
     };
-    std::vector<Cell> m_cells;         // fetched rows, row-major, in query order
-    std::vector<char16_t> m_text;      // the characters of every text cell
-    std::vector<QVariant> m_others;
+    class RowWriter;
+    std::vector<char> m_data;
+    std::vector<quint64> m_rowStart;   // fetched row -> offset in m_data
+    std::vector<QVariant> m_others;    // values that are neither numbers nor texts (blobs)
     int m_fetched = 0;
 
-    const Cell& cell(int fetchedRow, int column) const
-    {
-        return m_cells[size_t(fetchedRow) * m_fields.size() + size_t(column)];
-    }
-    Cell& cell(int fetchedRow, int column)
-    {
-        return m_cells[size_t(fetchedRow) * m_fields.size() + size_t(column)];
-    }
-    Cell makeCell(const QVariant& value);
-    void appendText(Cell& cell, const char16_t* text, qsizetype length);
-    QVariant toVariant(const Cell& cell) const;
-    QStringView textOf(const Cell& cell) const;
-    bool cellEquals(const Cell& cell, const QVariant& value) const;
+    CellView cellAt(int fetchedRow, int column) const;
+    QVariant toVariant(const CellView& cell) const;
+    bool cellEquals(const CellView& cell, const QVariant& value, const QByteArray& utf8) const;
     bool fetchDirect(const QSqlDatabase& db);
     void clearRows();
     std::vector<int> m_order;          // shown row -> fetched row

@@ -3,6 +3,7 @@
 #include "db/sql.h"
 #include "tests/support/testsupport.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -207,6 +208,81 @@ private Q_SLOTS:
         QCOMPARE(rows.currentRow(), -1);
         QCOMPARE(moved.count(), 1);
         QVERIFY(!rows.setCurrentRow(0));
+    }
+
+    // The sort and the prefix search against their contract on many rows:
+    // Nulls, then numbers, then texts by case-folded UTF-16 code units, equal
+    // keys in query order; texts that share long beginnings, mixed case,
+    // Cyrillic, and values changed in memory.
+    void sortAndSearchKeepTheirContract()
+    {
+        const QSqlDatabase c = db::Connection();
+        static const QStringList stems{"sheremetyevo", "Sheremetyevo", "SHEREMETYEVO-2", "pulkovo", "Pulkovo",
+                                       "Москва", "москва", "МОСКВА-Шереметьево", "ёлки", "Ёлки", "_x", "[y", "a",
+                                       "", "Zz", "zZ", "kazan", "Kazan Intl"};
+        QRandomGenerator random(77);
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i) {
+            const int pick = random.bounded(stems.size() + 3);
+            QVariant name;
+            if (pick == stems.size())
+                name = QVariant(QMetaType(QMetaType::QString));
+            else if (pick > stems.size())
+                name = random.bounded(100) / 4.0;  // a number in a text column sorts as a number
+            else
+                name = stems[pick] + QString::number(random.bounded(5));
+            db::Exec(c, QStringLiteral("INSERT INTO Routes (Name, FCalc) VALUES (?, FALSE)"), {name});
+        }
+        t.commit();
+        RowSet rows;
+        rows.setQuery(QStringLiteral("SELECT Code, Name FROM Routes ORDER BY Code"));
+        rows.open();
+        rows.setValue(5, QStringLiteral("Name"), QStringLiteral("Changed in memory"));
+
+        struct Row
+        {
+            qint64 code;
+            QVariant name;
+        };
+        QList<Row> reference;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            reference.append({rows.valueAt(r, QStringLiteral("Code")).toLongLong(), rows.valueAt(r, QStringLiteral("Name"))});
+        const auto kind = [](const QVariant& v) {
+            return v.isNull() ? 0 : (v.typeId() == QMetaType::QString ? 2 : 1);
+        };
+        const auto folded = [](const QString& s) {
+            std::u16string out;
+            for (const QChar ch : s)
+                out.push_back(ch.toCaseFolded().unicode());
+            return out;
+        };
+        const auto less = [&](const Row& a, const Row& b) {
+            if (kind(a.name) != kind(b.name))
+                return kind(a.name) < kind(b.name);
+            if (kind(a.name) == 1)
+                return a.name.toDouble() < b.name.toDouble();
+            return kind(a.name) == 2 && folded(a.name.toString()) < folded(b.name.toString());
+        };
+        for (const auto order : {RowSet::SortOrder::Ascending, RowSet::SortOrder::Descending}) {
+            QList<Row> expected = reference;
+            if (order == RowSet::SortOrder::Ascending)
+                std::stable_sort(expected.begin(), expected.end(), less);
+            else
+                std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) { return less(b, a); });
+            rows.sort(QStringLiteral("Name"), order);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                QCOMPARE(rows.valueAt(r, QStringLiteral("Code")).toLongLong(), expected[r].code);
+            for (const QString& prefix : {QStringLiteral("SHEREMETYEVO-"), QStringLiteral("моск"), QStringLiteral("Ёл"),
+                                          QStringLiteral("kazan i"), QStringLiteral("["), QStringLiteral("zz"),
+                                          QStringLiteral("nothing")}) {
+                int found = -1;
+                for (int r = 0; r < expected.size() && found < 0; ++r) {
+                    if (kind(expected[r].name) != 0 && expected[r].name.toString().startsWith(prefix, Qt::CaseInsensitive))
+                        found = r;
+                }
+                QCOMPARE(rows.findPrefix(QStringLiteral("Name"), prefix), found);
+            }
+        }
     }
 
 private:
