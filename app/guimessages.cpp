@@ -1,5 +1,8 @@
 #include "app/guimessages.h"
 
+#include "foundation/phrasebook.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -44,26 +47,39 @@ QString ShownText(const QString& text)
     return t;
 }
 
+// Qt's own button texts are English whatever the language file says; the
+// boxes take theirs from it.
+int ShowBox(QMessageBox::Icon icon, QObject* owner, const QString& caption, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    NormalCursorWhileShown cursor;
+    QMessageBox box(icon, caption, ShownText(text), buttons, OwnerWidget(owner));
+    box.setDefaultButton(defaultButton);
+    for (const auto& [button, phrase] : {std::pair{QMessageBox::Ok, language::OK},
+                                         std::pair{QMessageBox::Yes, language::Yes},
+                                         std::pair{QMessageBox::No, language::No}}) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(Tr(phrase));
+    }
+    return box.exec();
+}
+
 }  // namespace
 
 void GuiMessages::error(QObject* owner, const QString& caption, const QString& text)
 {
-    NormalCursorWhileShown cursor;
-    QMessageBox::critical(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Ok);
+    ShowBox(QMessageBox::Critical, owner, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool GuiMessages::question(QObject* owner, const QString& caption, const QString& text)
 {
-    NormalCursorWhileShown cursor;
-    return QMessageBox::question(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return ShowBox(QMessageBox::Question, owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void GuiMessages::information(QObject* owner, const QString& caption, const QString& text)
 {
-    NormalCursorWhileShown cursor;
-    QMessageBox::information(OwnerWidget(owner), caption, ShownText(text), QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, owner, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace arvel

@@ -198,6 +198,8 @@ const QStringList& LanguageWindowOrder()
         QStringLiteral("TF_PPMSel"), QStringLiteral("TF_PSH"),      QStringLiteral("TF_RSBN"),
         QStringLiteral("TF_RSBNSel"), QStringLiteral("TF_Shell"),   QStringLiteral("TF_Setup"),
         QStringLiteral("TF_Beacon"), QStringLiteral("TF_RCreate"),
+        // Windows of our own, after the original ones.
+        QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"),
     };
     return order;
 }

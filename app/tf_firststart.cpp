@@ -33,6 +33,7 @@ TF_FirstStart::TF_FirstStart(const QString& databasePath, QWidget* parent)
         ui->RGKind_1->setEnabled(false);
     }
     ApplyLanguage(CurrentSettings().Language);
+    RegisterLanguageWindow(QStringLiteral("TF_FirstStart"), this, [this](const QString& file) { ApplyLanguage(file); });
     RGKindClick();
 }
 

@@ -53,7 +53,7 @@ bool RunPageSetupDialog(QPrinter& printer, QWidget* parent)
 
 QString ChoosePdfFile(QWidget* parent, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, Tr(Phrase{"LANGUAGE", "SaveToPDF", "Save as PDF"}), suggested,
+    return QFileDialog::getSaveFileName(parent, Tr(language::SaveToPDF), suggested,
                                         QStringLiteral("PDF (*.pdf)"));
 }
 

@@ -44,6 +44,7 @@ TF_World::TF_World(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     ui->Scope->loadCountries(exchange::WorldDataFolder());
     setRunning(false);
     ApplyLanguage(CurrentSettings().Language);
+    RegisterLanguageWindow(QStringLiteral("TF_World"), this, [this](const QString& file) { ApplyLanguage(file); });
 }
 
 TF_World::~TF_World()

@@ -160,33 +160,6 @@ constexpr std::array<CaptionEntry, 10> kTF_Setup{{
     {{"LANGUAGE", "UpdateMagDec", "Update the simulator's declination table"}, T::Text, "BMagDec", 0},
 }};
 
-// The world data window and the first start's new database (windows of our
-// own; their keys are new). Both hold the scope chooser RWorld / RCountries /
-// PFilter / LCountries.
-constexpr std::array<CaptionEntry, 8> kTF_World{{
-    {{"LANGUAGE", "WorldDataTitle", "World data"}, T::WindowTitle, "", 0},
-    {{"LANGUAGE", "WorldSource", "Airports with their runways, NDB, VOR and VOR-DME beacons from OurAirports (public domain). Rows made by an earlier import are brought up to date; your own points, beacons and routes are never changed."}, T::Text, "LSource", 0},
-    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
-    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
-    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
-    {{"LANGUAGE", "Import", "Import"}, T::Text, "BImport", 0},
-    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
-    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
-}};
-
-constexpr std::array<CaptionEntry, 10> kTF_FirstStart{{
-    {{"LANGUAGE", "FirstStartTitle", "New database"}, T::WindowTitle, "", 0},
-    {{"LANGUAGE", "NewDatabaseOffer", "Arvel keeps its navigation database in this file. Create a new one:"}, T::Text, "LOffer", 0},
-    {{"LANGUAGE", "EmptyDatabase", "Empty: airports, points and beacons entered by hand"}, T::Item, "RGKind", 0},
-    {{"LANGUAGE", "WorldDatabase", "Filled from the world data: airports, runways, NDB, VOR, VOR-DME"}, T::Item, "RGKind", 1},
-    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
-    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
-    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
-    {{"LANGUAGE", "WorldFirstStartNote", "The world data is imported as soon as the simulator folder is known: its declination table gives every point its declination."}, T::Text, "LWorldNote", 0},
-    {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
-    {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
-}};
-
 constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
     {{"LANGUAGE", "FRCreateTitle", "Creating the route"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "DepAP", "Dep. Airport"}, T::Text, "GBAPFrom", 0},
@@ -311,7 +284,7 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
     {{"LANGUAGE", "PreviewTitle", "Preview"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
     {{"LANGUAGE", "PageSetup", "Page setup"}, T::Text, "BPageSetup", 0},
-    {{"LANGUAGE", "SaveToPDF", "Save as PDF"}, T::Text, "BSave", 0},
+    {language::SaveToPDF, T::Text, "BSave", 0},
     {{"LANGUAGE", "FirstPage", "First page"}, T::Hint, "BFirst", 0},
     {{"LANGUAGE", "PriorPage", "Previous page"}, T::Hint, "BPrior", 0},
     {{"LANGUAGE", "NextPage", "Next page"}, T::Hint, "BNext", 0},
@@ -328,49 +301,90 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
     {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
 }};
 
+// The world data window and the first start's new database (windows of our
+// own; their keys are new). Both hold the scope chooser RWorld / RCountries /
+// PFilter / LCountries.
+constexpr std::array<CaptionEntry, 8> kTF_World{{
+    {{"LANGUAGE", "WorldDataTitle", "World data"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "WorldSource", "Airports with their runways, NDB, VOR and VOR-DME beacons from OurAirports (public domain). Rows made by an earlier import are brought up to date; your own points, beacons and routes are never changed."}, T::Text, "LSource", 0},
+    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
+    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
+    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
+    {{"LANGUAGE", "Import", "Import"}, T::Text, "BImport", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+}};
+
+constexpr std::array<CaptionEntry, 10> kTF_FirstStart{{
+    {{"LANGUAGE", "FirstStartTitle", "New database"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "NewDatabaseOffer", "Arvel keeps its navigation database in this file. Create a new one:"}, T::Text, "LOffer", 0},
+    {{"LANGUAGE", "EmptyDatabase", "Empty: airports, points and beacons entered by hand"}, T::Item, "RGKind", 0},
+    {{"LANGUAGE", "WorldDatabase", "Filled from the world data: airports, runways, NDB, VOR, VOR-DME"}, T::Item, "RGKind", 1},
+    {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
+    {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
+    {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
+    {{"LANGUAGE", "WorldFirstStartNote", "The world data is imported as soon as the simulator folder is known: its declination table gives every point its declination."}, T::Text, "LWorldNote", 0},
+    {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
+    {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
+}};
+
+struct CaptionWindow
+{
+    std::string_view name;
+    std::span<const CaptionEntry> captions;
+};
+
+constexpr CaptionWindow kCaptionWindows[] = {
+    {"TF_Beacon", kTF_Beacon},     {"TF_RSBN", kTF_RSBN},       {"TF_VPP", kTF_VPP},
+    {"TF_GOP", kTF_GOP},           {"TF_PPMSel", kTF_PPMSel},   {"TF_GOPunkts", kTF_GOPunkts},
+    {"TF_AP", kTF_AP},             {"TF_GOReady", kTF_GOReady}, {"TF_PSH", kTF_PSH},
+    {"TF_Setup", kTF_Setup},       {"TF_RCreate", kTF_RCreate}, {"TF_RSBNSel", kTF_RSBNSel},
+    {"TF_Points", kTF_Points},     {"TF_PPM", kTF_PPM},         {"TF_Punkts", kTF_Punkts},
+    {"TF_Main", kTF_Main},         {"TF_Preview", kTF_Preview}, {"TF_World", kTF_World},
+    {"TF_FirstStart", kTF_FirstStart},
+};
+
+constexpr auto kCaptionWindowNames = [] {
+    std::array<std::string_view, std::size(kCaptionWindows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = kCaptionWindows[i].name;
+    return names;
+}();
+
+constexpr Phrase kAllPhrases[] = {
+#define X(name, text) phrase::name,
+    ARVEL_PHRASES(X)
+#undef X
+#define X(name, text) report::name,
+    ARVEL_REPORT_PHRASES(X)
+#undef X
+#define X(name, text) aircrafts::name,
+    ARVEL_AIRCRAFT_PHRASES(X)
+#undef X
+#define X(name, text) language::name,
+    ARVEL_LANGUAGE_PHRASES(X)
+#undef X
+};
+
 }  // namespace
 
-std::span<const CaptionEntry> WindowCaptions(std::string_view w)
+std::span<const CaptionEntry> WindowCaptions(std::string_view windowClass)
 {
-    if (w == "TF_Beacon")
-        return kTF_Beacon;
-    if (w == "TF_RSBN")
-        return kTF_RSBN;
-    if (w == "TF_VPP")
-        return kTF_VPP;
-    if (w == "TF_GOP")
-        return kTF_GOP;
-    if (w == "TF_PPMSel")
-        return kTF_PPMSel;
-    if (w == "TF_GOPunkts")
-        return kTF_GOPunkts;
-    if (w == "TF_AP")
-        return kTF_AP;
-    if (w == "TF_GOReady")
-        return kTF_GOReady;
-    if (w == "TF_PSH")
-        return kTF_PSH;
-    if (w == "TF_Setup")
-        return kTF_Setup;
-    if (w == "TF_RCreate")
-        return kTF_RCreate;
-    if (w == "TF_RSBNSel")
-        return kTF_RSBNSel;
-    if (w == "TF_Points")
-        return kTF_Points;
-    if (w == "TF_PPM")
-        return kTF_PPM;
-    if (w == "TF_Punkts")
-        return kTF_Punkts;
-    if (w == "TF_Main")
-        return kTF_Main;
-    if (w == "TF_Preview")
-        return kTF_Preview;
-    if (w == "TF_World")
-        return kTF_World;
-    if (w == "TF_FirstStart")
-        return kTF_FirstStart;
+    for (const CaptionWindow& w : kCaptionWindows) {
+        if (w.name == windowClass)
+            return w.captions;
+    }
     return {};
+}
+
+std::span<const std::string_view> CaptionWindows()
+{
+    return kCaptionWindowNames;
+}
+
+std::span<const Phrase> AllPhrases()
+{
+    return kAllPhrases;
 }
 
 }  // namespace arvel

@@ -12,7 +12,6 @@
 #include "reference/pointsdata.h"
 #include "routes/uppercaseedit.h"
 
-#include <QHeaderView>
 
 namespace arvel {
 
@@ -62,8 +61,9 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
             style.foreground = PointTypeColor(m_qp.valueAt(c.row, QStringLiteral("Type")).toString());
         return style;
     });
-    // The last column takes what the fixed widths leave, so that no type is cut short.
-    ui->GM->horizontalHeader()->setStretchLastSection(true);
+    // The window has a fixed size: the name gives way, so that the type stays
+    // in sight whatever the font and the language.
+    ui->GM->setElasticColumn(1);
     ui->GM->installEventFilter(this);
     ui->DBNavigator1->bind(&m_qp);
 

@@ -12,7 +12,6 @@
 #include "routes/routedata.h"
 #include "routes/uppercaseedit.h"
 
-#include <QHeaderView>
 #include <QShowEvent>
 
 namespace arvel {
@@ -35,7 +34,8 @@ void SetUpAirportList(db::RowSet& rows, DataGrid* grid, IncrementalSearchEdit* f
 {
     rows.setQuery(kAirportsSql);
     grid->setRowSet(&rows, AirportColumns());
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the width the identifier leaves.
+    grid->setElasticColumn(1);
     findID->bind(&rows, QStringLiteral("ID"));
     findName->bind(&rows, QStringLiteral("Name"));
     ForceUpperCase(findID);

@@ -12,7 +12,6 @@
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
 
-#include <QHeaderView>
 
 namespace arvel {
 namespace {
@@ -62,8 +61,9 @@ TF_RSBNSel::TF_RSBNSel(QWidget* parent)
             style.markColor = vor ? kVorDmeText : kRsbnText;
         return style;
     });
-    // The last column takes what the fixed widths leave.
-    ui->GM->horizontalHeader()->setStretchLastSection(true);
+    // The window has a fixed size: the name gives way, so that the distance
+    // stays in sight whatever the font and the language.
+    ui->GM->setElasticColumn(1);
     ui->GM->installEventFilter(this);
 
     connect(ui->BOK, &QPushButton::clicked, this, &TF_RSBNSel::BOKClick);
@@ -92,6 +92,7 @@ void TF_RSBNSel::ApplyLanguage(const QString& languageFile)
             m_rsbnText = text;
     };
     ApplyWindowCaptions(this, "TF_RSBNSel", languageFile, hooks);
+    ui->GM->fitColumnTo(kTypeColumn, m_vorDmeText.size() > m_rsbnText.size() ? m_vorDmeText : m_rsbnText);
     ui->GM->viewport()->update();
 }
 

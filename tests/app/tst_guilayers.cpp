@@ -1,5 +1,6 @@
 #include "app/arvelapplication.h"
 #include "app/guards.h"
+#include "app/guimessages.h"
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
@@ -7,6 +8,7 @@
 #include "app/widgets/searchedit.h"
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/settings.h"
 #include "nav/coords.h"
 #include "tests/support/testsupport.h"
 
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -370,6 +373,46 @@ private Q_SLOTS:
         pid->setObjectName(QStringLiteral("PID"));
         ApplyWindowCaptions(&punkts, "TF_Punkts", QStringLiteral("test.lng"));
         QCOMPARE(pid->toolTip(), QStringLiteral("По коду"));
+    }
+
+    // The message boxes name their buttons from the language file, not in
+    // Qt's own English; Escape still answers No.
+    void messageBoxButtonsFollowTheLanguage()
+    {
+        m_folder->write(QStringLiteral("boxes.lng"), "[LANGUAGE]\r\nYes=Да\r\nNo=Нет\r\nOK=Ладно\r\n");
+        CurrentSettings().Language = QStringLiteral("boxes.lng");
+        GuiMessages boxes;
+        QStringList shown;
+        // Presses `button` (a text, or "Esc") in the box once it is up.
+        const auto answer = [&](const QString& button) {
+            QTimer::singleShot(0, [&shown, button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                QStringList texts;
+                for (QAbstractButton* b : box->buttons())
+                    texts << b->text();
+                texts.sort();
+                shown << texts.join(u'/');
+                if (button == QLatin1String("Esc"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == button)
+                        b->click();
+                }
+            });
+        };
+        answer(QStringLiteral("Да"));
+        QVERIFY(boxes.question(nullptr, QStringLiteral("Arvel"), QStringLiteral("Delete?")));
+        answer(QStringLiteral("Нет"));
+        QVERIFY(!boxes.question(nullptr, QStringLiteral("Arvel"), QStringLiteral("Delete?")));
+        answer(QStringLiteral("Esc"));
+        QVERIFY(!boxes.question(nullptr, QStringLiteral("Arvel"), QStringLiteral("Delete?")));
+        answer(QStringLiteral("Ладно"));
+        boxes.error(nullptr, QStringLiteral("Arvel"), QStringLiteral("Failed"));
+        answer(QStringLiteral("Ладно"));
+        boxes.information(nullptr, QStringLiteral("Arvel"), QStringLiteral("Done"));
+        QCOMPARE(shown, (QStringList{"Да/Нет", "Да/Нет", "Да/Нет", "Ладно", "Ладно"}));
     }
 
     void allWindowsInTheirOrder()

@@ -278,7 +278,7 @@ private Q_SLOTS:
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the flight log's
-    // preview in English and with a language file, for a look by eye.
+    // preview in English and with the shipped Russian file, for a look by eye.
     void screenshots()
     {
         const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
@@ -286,17 +286,9 @@ private Q_SLOTS:
             QSKIP("ARVEL_SCREENSHOT_DIR is not set");
         for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
             test::FlightLogFixture f;
-            f.folder.write("ru.lng", QStringLiteral(
-                "[LANGUAGE]\r\nPreviewTitle=Предварительный просмотр\r\nPrint=Печать\r\nPageSetup=Параметры страницы\r\n"
-                "SaveToPDF=Сохранить в PDF\r\nPage=Страница\r\nFind=Найти\r\nClose=Закрыть\r\nWholePage=Страница целиком\r\n"
-                "PageWidth=По ширине\r\n"
-                "[REPORT]\r\nRoute=Маршрут\r\nDistanceKm=Расстояние, км\r\nForkDeg=Вилка, град\r\nFLM=Эшелон, м\r\n"
-                "Point=Пункт\r\nType=Тип\r\nFrequency=Частота\r\nLatitude=Широта\r\nLongitude=Долгота\r\nMD=МС\r\n"
-                "OZMPUv=ОЗМПУв\r\nOZMPUp=ОЗМПУп\r\nLPT=ЛУР\r\nPv=Пв\r\nPp=Пп\r\nMPU=МПУ\r\nIPU=ИПУ\r\n"
-                "VORDMERSBN=VORDME/РСБН\r\nMapAngle=УК\r\nATarg=А ц\r\nDTarg=Д ц\r\nSPas=S пр\r\nSRem=S ост\r\n"
-                "DepAirport=Аэродром вылета\r\nDestAirport=Аэродром посадки\r\nHAP=H аэр\r\nFLTransition=Эшелон перехода\r\n"
-                "HTransition=Высота перехода\r\nRunway=ВПП\r\nMagCourse=МК пос\r\nVORDMERSBNCorrection=Коррекция VORDME/РСБН\r\n"
-                "M=м\r\nF=фт\r\nMMHg=мм рт. ст.\r\nMBar=мбар\r\nMhz=МГц\r\n").toUtf8());
+            QFile shipped(QStringLiteral(ARVEL_BIN_DIR "/ru.lng"));
+            QVERIFY(shipped.open(QIODevice::ReadOnly));
+            f.folder.write("ru.lng", shipped.readAll());
             CurrentSettings().Language = language;
             FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
             QVERIFY(printing.report);
