@@ -1,10 +1,18 @@
-// The points window over a full navigation database (100,000 points): opening
-// it until the list is painted, one keystroke of the name search until the
-// grid shows the found row, a title-click sort, the refresh after a save, and
-// for comparison a bare SELECT of the same rows through Qt and through SQLite.
+// The lists of points over a navigation database of world size: the points
+// window from the menu until its grid is painted, the point picker likewise,
+// each against the bare SELECT of the same rows through SQLite's C API (the
+// baseline); the title-click sorts; keystrokes of the incremental searches
+// until the grid shows the row; the refresh after a save; and how much memory
+// the open list adds, against the size of the rows' text.
 //
-// Targets: opening under 300 ms, a search keystroke under 16 ms, a sort under
-// 200 ms.
+// Size: ARVEL_BENCH_POINTS points (default 100,000; the goals are stated for
+// 100,000 and 1,000,000). ARVEL_BENCH_POINTS_FILE names a database file to
+// keep between runs (made when missing or of another size), as building a
+// million points takes a while.
+//
+// Goals: opening within 1.3 times the bare SELECT; memory added by the open
+// list within twice the rows' text; a title sort within 200 ms and a search
+// keystroke within 16 ms at 1,000,000 points.
 
 #include "app/widgets/datagrid.h"
 #include "app/widgets/searchedit.h"
@@ -14,61 +22,130 @@
 #include "reference/pointsdata.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
+#include "routes/tf_ppmsel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #ifdef ARVEL_BENCH_SQLITE
 #include <sqlite3.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <fstream>
 #include <memory>
+#include <optional>
 
 using namespace arvel;
 
 namespace {
 
-constexpr int kPunkts = 100000;
+const int kPunkts = bench::SizeFromEnvironment("POINTS", 100000);
+const bool kWorldSize = kPunkts >= 1000000;
 constexpr int kBeacons = 1000;
+
+// Scrambled so that neither the ID order nor a sort finds sorted input; names
+// of eight stems with numbers, a quarter of the points airports with a beacon.
+void FillDatabase(const QSqlDatabase& db)
+{
+    db::Transaction t(db);
+    db::Query b(db, "INSERT INTO RSBN (ID, Name, LAT, LON, FVOR) VALUES (?, ?, 'N55*00.00', 'E037*00.00', 0)");
+    for (int i = 0; i < kBeacons; ++i)
+        b.rebind().bind(QStringLiteral("R%1").arg(i)).bind(QStringLiteral("Beacon %1").arg(i)).exec();
+    static const char* types[] = {"Intersection", "Airport", "NDB", "VOR"};
+    static const char* words[] = {"Moscow", "sheremetyevo", "Kaluga", "pulkovo", "Tver", "vnukovo", "Omsk", "kazan"};
+    db::Query q(db, "INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, RSBN)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < kPunkts; ++i) {
+        const int k = int((i * 7919LL) % kPunkts);
+        const bool airport = k % 4 == 1;
+        q.rebind()
+            .bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper())
+            .bind(QString::fromLatin1(types[k % 4]))
+            .bind(QStringLiteral("%1 %2").arg(QLatin1String(words[(k / 7) % 8])).arg((k * 31LL) % kPunkts))
+            .bind(QStringLiteral("%1").arg(108 + k % 10))
+            .bind(QStringLiteral("N55*%1.00").arg(k % 60, 2, 10, QLatin1Char('0')))
+            .bind(QStringLiteral("E037*%1.00").arg(k % 60, 2, 10, QLatin1Char('0')))
+            .bind(double(k % 200) / 10.0)
+            .bind(k % 5 == 0 ? 1 : 0)
+            .bind(airport ? QVariant(qint64(k % kBeacons + 1)) : QVariant(QMetaType(QMetaType::LongLong)))
+            .exec();
+    }
+    t.commit();
+}
+
+qint64 CountPoints()
+{
+    return db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Punkts")).toLongLong();
+}
+
+#ifdef ARVEL_BENCH_SQLITE
+sqlite3* Handle()
+{
+    const QVariant handle = db::Connection().driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+#endif
+
+// The size of the points list as text: every value of every row as the
+// SELECT gives it, numbers written out.
+qint64 TextBytesOfTheList()
+{
+    qint64 bytes = 0;
+#ifdef ARVEL_BENCH_SQLITE
+    const QByteArray sql = PointsList::Sql().toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(Handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
+    sqlite3_finalize(st);
+#else
+    QSqlQuery q(db::Connection());
+    q.setForwardOnly(true);
+    q.exec(PointsList::Sql());
+    while (q.next()) {
+        for (int c = 0; c < q.record().count(); ++c)
+            bytes += q.value(c).toString().toUtf8().size();
+    }
+#endif
+    return bytes;
+}
 
 struct Fixture
 {
-    bench::TempDatabase database;
+    std::optional<bench::TempDatabase> temporary;
     bool ok = false;  // the database is there and filled
+    qint64 textBytes = 0;
 
     Fixture()
     {
-        if (!database.ok)
-            return;
-        const QSqlDatabase db = db::Connection();
-        db::Transaction t(db);
-        db::Query b(db, "INSERT INTO RSBN (ID, Name, LAT, LON, FVOR) VALUES (?, ?, 'N55*00.00', 'E037*00.00', 0)");
-        for (int i = 0; i < kBeacons; ++i)
-            b.bind(QStringLiteral("R%1").arg(i)).bind(QStringLiteral("Beacon %1").arg(i)).exec();
-        static const char* types[] = {"Intersection", "Airport", "NDB", "VOR"};
-        static const char* words[] = {"Moscow", "sheremetyevo", "Kaluga", "pulkovo", "Tver", "vnukovo", "Omsk",
-                                      "kazan"};
-        db::Query q(db, "INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, RSBN)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < kPunkts; ++i) {
-            // Scrambled so that neither the ID order nor a sort finds sorted input.
-            const int k = int((i * 7919LL) % kPunkts);
-            const bool airport = k % 4 == 1;
-            q.bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper())
-                .bind(QString::fromLatin1(types[k % 4]))
-                .bind(QStringLiteral("%1 %2").arg(QLatin1String(words[(k / 7) % 8])).arg((k * 31) % kPunkts))
-                .bind(QStringLiteral("%1").arg(108 + k % 10))
-                .bind(QStringLiteral("N55*%1.00").arg(k % 60, 2, 10, QLatin1Char('0')))
-                .bind(QStringLiteral("E037*%1.00").arg(k % 60, 2, 10, QLatin1Char('0')))
-                .bind(double(k % 200) / 10.0)
-                .bind(k % 5 == 0 ? 1 : 0)
-                .bind(airport ? QVariant(qint64(k % kBeacons + 1)) : QVariant(QMetaType(QMetaType::LongLong)))
-                .exec();
+        const QString kept = qEnvironmentVariable("ARVEL_BENCH_POINTS_FILE");
+        if (kept.isEmpty()) {
+            temporary.emplace();
+            if (!temporary->ok)
+                return;
+            FillDatabase(db::Connection());
+        } else if (!(db::OpenConnection(kept) && CountPoints() == kPunkts)) {
+            db::CloseConnection();
+            QFile::remove(kept);
+            if (!(db::CreateDatabaseFile(kept) && db::OpenConnection(kept)))
+                return;
+            FillDatabase(db::Connection());
         }
-        t.commit();
+        textBytes = TextBytesOfTheList();
         ok = true;
     }
 };
@@ -79,8 +156,9 @@ Fixture& Data()
     return f;
 }
 
-// The window as the program has it, shown and painted.
-struct Window
+// The points window as the program has it: shown from the menu, it opens
+// the list and the grid paints.
+struct PointsWindow
 {
     PointsList points;
     TF_PPM editor{points};
@@ -99,73 +177,172 @@ struct Window
     DataGrid* grid() { return window.findChild<DataGrid*>(QStringLiteral("G1")); }
 };
 
-void OpenPointsWindow(benchmark::State& state)
+// The point picker of the route windows, opened to insert a point.
+struct PointPicker
+{
+    TF_PPMSel picker;
+
+    void open()
+    {
+        picker.setMode(TF_PPMSel::Mode::Insert);
+        picker.show();
+        QApplication::processEvents();
+    }
+    void close()
+    {
+        picker.hide();
+        QApplication::processEvents();
+    }
+};
+
+template <class W>
+void OpenAndClose(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    Window w;
+    W w;
     for (auto _ : state) {
         w.open();
-        benchmark::DoNotOptimize(w.points.rowCount());
         state.PauseTiming();
         w.close();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(kPunkts);
 }
-BENCHMARK(OpenPointsWindow)->Unit(benchmark::kMillisecond);
 
-// The list alone, without a window: the query and the sort into ID order.
-void LoadPointsList(benchmark::State& state)
+#ifdef ARVEL_BENCH_SQLITE
+// Every value of every row as SQLite holds it: texts as their UTF-8 bytes,
+// numbers as numbers; what any reader of the rows cannot do without.
+void BareSelect(benchmark::State& state, const QString& statement)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    PointsList points;
+    sqlite3* sqlite = Handle();
+    const QByteArray sql = statement.toUtf8();
     for (auto _ : state) {
-        points.open();
-        benchmark::DoNotOptimize(points.rowCount());
-        state.PauseTiming();
-        points.close();
-        state.ResumeTiming();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
+        const int columns = sqlite3_column_count(st);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    sum += sqlite3_column_bytes(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += qint64(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    sum += sqlite3_column_int64(st, c);
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(LoadPointsList)->Unit(benchmark::kMillisecond);
+#endif
 
-// One keystroke in the name field: the search runs (as its timer would), the
-// grid moves to the row and repaints.
-void SearchKeystroke(benchmark::State& state)
+// Keystrokes one after another in a search field, each until the grid shows
+// the row: a word typed letter by letter to a row deep in the list, one
+// letter more that matches nothing (the whole list is read), taken back.
+// Between the rounds the field is emptied (not measured).
+void Keystrokes(benchmark::State& state, IncrementalSearchEdit* edit, const QString& word)
+{
+    edit->setFocus();
+    const int strokes = int(word.size()) + 2;
+    int step = 0;
+    double slowest = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const int k = step++ % strokes;
+        if (k < word.size())
+            QTest::keyClick(edit, word[k].toLatin1());
+        else if (k == word.size())
+            QTest::keyClick(edit, 'x');
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        edit->searchNow();
+        QApplication::processEvents();
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+        if (k == strokes - 1) {
+            state.PauseTiming();
+            edit->clear();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+
+void SearchByNameInPointsWindow(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    Window w;
+    PointsWindow w;
     w.open();
-    auto* name = w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName"));
-    name->setFocus();
-    // "kazan 9", then "kazan 99" and back: names that lie deep in the ID order.
-    QTest::keyClicks(name, QStringLiteral("kazan "));
-    int step = 0;
-    for (auto _ : state) {
-        if (step++ % 2 == 0)
-            QTest::keyClick(name, Qt::Key_9);
-        else
-            QTest::keyClick(name, Qt::Key_Backspace);
-        name->searchNow();
-        QApplication::processEvents();
-    }
-    benchmark::DoNotOptimize(w.points.currentCode());
+    Keystrokes(state, w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName")), QStringLiteral("kazan 99"));
     w.close();
 }
-BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
 
-void TitleSort(benchmark::State& state)
+// The last IDs of the ID order start with the last base-36 number written.
+QString DeepId()
+{
+    return (QStringLiteral("P") + QString::number(kPunkts - 1, 36).rightJustified(5, u'0')).toUpper().left(5);
+}
+
+void SearchByIdInPicker(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    Window w;
+    PointPicker p;
+    p.open();
+    Keystrokes(state, p.picker.findChild<IncrementalSearchEdit*>(QStringLiteral("PID")), DeepId());
+    p.close();
+}
+
+void SearchByNameInPicker(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    PointPicker p;
+    p.open();
+    Keystrokes(state, p.picker.findChild<IncrementalSearchEdit*>(QStringLiteral("PName")), QStringLiteral("kazan 99"));
+    p.close();
+}
+
+// An ID typed whole into the points window's ID field and Enter: the exact
+// match, deep in the list.
+void FindIdInPointsWindow(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    PointsWindow w;
     w.open();
-    DataGrid* grid = w.grid();
-    QHeaderView* header = grid->horizontalHeader();
-    const int column = int(state.range(0));
+    auto* id = w.window.findChild<QLineEdit*>(QStringLiteral("PID"));
+    const QString wanted = w.points.rows().valueAt(w.points.rowCount() - 1, QStringLiteral("ID")).toString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        id->setFocus();
+        id->setText(wanted);
+        state.ResumeTiming();
+        QTest::keyClick(id, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    w.close();
+}
+
+// Clicks on a title of the points window: the sort, the grid painted again.
+// Clicking again reverses the order, so both directions are measured.
+void TitleSort(benchmark::State& state, int column)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+    PointsWindow w;
+    w.open();
+    QHeaderView* header = w.grid()->horizontalHeader();
     const QPoint title(header->sectionViewportPosition(column) + 5, header->height() / 2);
     for (auto _ : state) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
@@ -173,7 +350,6 @@ void TitleSort(benchmark::State& state)
     }
     w.close();
 }
-BENCHMARK(TitleSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // What a save in the point editor costs afterwards: the list read again and
 // positioned on the saved point.
@@ -181,7 +357,7 @@ void RefreshOnPoint(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    Window w;
+    PointsWindow w;
     w.open();
     w.points.rows().last();
     const qint64 code = w.points.currentCode();
@@ -191,53 +367,102 @@ void RefreshOnPoint(benchmark::State& state)
     }
     w.close();
 }
-BENCHMARK(RefreshOnPoint)->Unit(benchmark::kMillisecond);
 
-void BareSelectQt(benchmark::State& state)
+// The memory the points window adds to the process at its peak (resident
+// set, from before the opening to the highest point while it opens and
+// paints, sorts by name both ways and searches), against the text of the rows
+// it shows. Read from Linux's accounting; on other systems it is not measured.
+#if defined(__linux__)
+qint64 StatusKb(const char* field)
 {
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    for (auto _ : state) {
-        QSqlQuery q(db::Connection());
-        q.setForwardOnly(true);
-        q.exec(PointsList::Sql());
-        qint64 cells = 0;
-        while (q.next()) {
-            for (int c = 0; c < 15; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++cells;
-        }
-        benchmark::DoNotOptimize(cells);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stoll(line.substr(prefix.size()));
     }
+    return -1;
 }
-BENCHMARK(BareSelectQt)->Unit(benchmark::kMillisecond);
-
-#ifdef ARVEL_BENCH_SQLITE
-void BareSelectSqlite(benchmark::State& state)
-{
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    const QVariant handle = db::Connection().driver()->handle();
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-    const QByteArray sql = PointsList::Sql().toUtf8();
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
-        qint64 bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 15; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    bytes += sqlite3_column_bytes16(st, c);
-                else
-                    bytes += sqlite3_column_int64(st, c);
-            }
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-BENCHMARK(BareSelectSqlite)->Unit(benchmark::kMillisecond);
 #endif
+
+void PeakMemoryOfPointsWindow(benchmark::State& state)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot build the database");
+#if defined(__linux__)
+    PointsWindow w;
+    qint64 grown = 0;
+    qint64 held = 0;
+    for (auto _ : state) {
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what earlier work freed is not counted as the list's
+#endif
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+        const qint64 before = StatusKb("VmRSS");
+        w.open();
+        QHeaderView* header = w.grid()->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        auto* edit = w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName"));
+        QTest::keyClicks(edit, QStringLiteral("ka"));
+        edit->searchNow();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        QApplication::processEvents();
+        grown = StatusKb("VmHWM") - before;
+        held = w.points.rows().heldBytes();
+        state.PauseTiming();
+        w.close();
+        state.ResumeTiming();
+    }
+    const double mb = 1024.0 * 1024.0;
+    state.counters["added_MB"] = grown * 1024.0 / mb;
+    state.counters["text_MB"] = Data().textBytes / mb;
+    state.counters["rows_MB"] = held / mb;
+    bench::CompareFigure("PeakMemoryOfPointsWindow added", double(grown) * 1024.0, "rows' text", double(Data().textBytes),
+                         2.0);
+#else
+    state.SkipWithError("peak memory is read from Linux's /proc only");
+#endif
+}
+
+const bool kRegistered = [] {
+    const auto ms = benchmark::kMillisecond;
+    const std::string size = "/" + std::to_string(kPunkts);
+    // First, while the process holds nothing else of size.
+    benchmark::RegisterBenchmark(("PeakMemoryOfPointsWindow" + size).c_str(), PeakMemoryOfPointsWindow)->Iterations(1)->Unit(ms);
+    benchmark::RegisterBenchmark(("OpenPointsWindow" + size).c_str(), OpenAndClose<PointsWindow>)
+        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("OpenPointPicker" + size).c_str(), OpenAndClose<PointPicker>)
+        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+#ifdef ARVEL_BENCH_SQLITE
+    benchmark::RegisterBenchmark(("SelectOfThePointsList" + size).c_str(),
+                                 [](benchmark::State& s) { BareSelect(s, PointsList::Sql()); })
+        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("SelectOfThePickerList" + size).c_str(),
+                                 [](benchmark::State& s) { BareSelect(s, TF_PPMSel().QP().sql()); })
+        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench::CompareTo("OpenPointsWindow" + size, "SelectOfThePointsList" + size, 1.3);
+    bench::CompareTo("OpenPointPicker" + size, "SelectOfThePickerList" + size, 1.3);
+#endif
+    const std::string at = "at 1000000 points";
+    for (const auto& [name, column] :
+         {std::pair<std::string, int>{"TitleSortByID", 0}, {"TitleSortByName", 1}, {"TitleSortByType", 2}}) {
+        benchmark::RegisterBenchmark((name + size).c_str(), [column = column](benchmark::State& s) { TitleSort(s, column); })
+            ->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
+        bench::WithinTime(name + size, 0.200, kWorldSize, at);
+    }
+    using Run = void (*)(benchmark::State&);
+    for (const auto& [name, run] : {std::pair<std::string, Run>{"SearchByNameInPointsWindow", SearchByNameInPointsWindow},
+                                    {"SearchByIdInPicker", SearchByIdInPicker},
+                                    {"SearchByNameInPicker", SearchByNameInPicker}}) {
+        benchmark::RegisterBenchmark((name + size).c_str(), run)->Unit(ms);
+        bench::WithinTime(name + size, 0.016, kWorldSize, at);
+    }
+    benchmark::RegisterBenchmark(("FindIdInPointsWindow" + size).c_str(), FindIdInPointsWindow)->Unit(ms);
+    benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)->Unit(ms);
+    return true;
+}();
 
 }  // namespace
 

@@ -123,6 +123,51 @@ inline void CompareTo(const std::string& subject, const std::string& baseline, d
     Ratios().push_back({subject, baseline, goal});
 }
 
+// A time goal of its own (no baseline): the median real time of `subject`
+// against `goal` seconds. A goal stated for a size the run does not reach
+// (`applies` false) is printed for reference, without a verdict.
+struct TimeGoal
+{
+    std::string subject;
+    double goal;
+    bool applies;
+    std::string size;  // what the goal is stated for: "at 1000000 points"
+};
+
+inline std::vector<TimeGoal>& TimeGoals()
+{
+    static std::vector<TimeGoal> goals;
+    return goals;
+}
+
+inline void WithinTime(const std::string& subject, double goalSeconds, bool applies, const std::string& size)
+{
+    TimeGoals().push_back({subject, goalSeconds, applies, size});
+}
+
+// A ratio of figures other than times (memory over the size of the data,
+// say), measured by a benchmark and printed with the others.
+struct FigureRatio
+{
+    std::string subject;
+    std::string baseline;
+    double value;
+    double reference;
+    double goal;
+};
+
+inline std::vector<FigureRatio>& FigureRatios()
+{
+    static std::vector<FigureRatio> ratios;
+    return ratios;
+}
+
+inline void CompareFigure(const std::string& subject, double value, const std::string& baseline, double reference,
+                          double goal)
+{
+    FigureRatios().push_back({subject, baseline, value, reference, goal});
+}
+
 // The console output as usual, keeping each benchmark's median real time
 // (or its only time, without repetitions) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -152,6 +197,21 @@ public:
             const double ratio = s->second / b->second;
             std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
                         r.goal, ratio <= r.goal ? "ok" : "OVER");
+        }
+        for (const FigureRatio& f : FigureRatios()) {
+            if (f.reference <= 0)
+                continue;
+            const double ratio = f.value / f.reference;
+            std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", f.subject.c_str(), f.baseline.c_str(), ratio,
+                        f.goal, ratio <= f.goal ? "ok" : "OVER");
+        }
+        for (const TimeGoal& g : TimeGoals()) {
+            const auto s = medians.find(g.subject);
+            if (s == medians.end())
+                continue;
+            const double ms = s->second * 1000.0;
+            std::printf("time %s = %.1f ms (goal <= %.0f ms %s) %s\n", g.subject.c_str(), ms, g.goal * 1000.0,
+                        g.size.c_str(), !g.applies ? "not this size" : ms <= g.goal * 1000.0 ? "ok" : "OVER");
         }
     }
 

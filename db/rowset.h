@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/rowkeys.h"
+#include "db/rowstore.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -64,6 +67,9 @@ public:
     int columnCount() const { return int(m_fields.size()); }
     bool isEmpty() const { return m_order.empty(); }
     const QStringList& fieldNames() const { return m_fields; }
+    // Memory the rows take, in bytes: the values, the shown order and the
+    // search indexes made so far.
+    qint64 heldBytes() const;
     // Column index of a field, ignoring case; -1 when there is none.
     int fieldIndex(const QString& field) const;
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
@@ -107,6 +113,10 @@ public:
     // First row, in the shown order, whose field begins with `text` regardless
     // of case; -1 when none or when `text` is empty. Does not move.
     int findPrefix(const QString& field, const QString& text) const;
+    // Makes findPrefix on `field` ready from each reading of the rows on: its
+    // index (8 bytes a row) is built with the rows instead of at the first
+    // search. The incremental search fields ask for it.
+    void prepareSearch(const QString& field);
     // findPrefix and make the row current; false when not found.
     bool locatePrefix(const QString& field, const QString& text);
 
@@ -114,6 +124,9 @@ public:
     // texts without regard to case (reversed for Descending).
     void sort(const QString& field, SortOrder order);
     void clearSort();
+    // The sort the next open() or requery() applies, without sorting now:
+    // a list that always opens sorted is sorted once.
+    void setSort(const QString& field, SortOrder order);
     const QString& sortField() const { return m_sortField; }
     SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -124,6 +137,7 @@ Q_SIGNALS:
 
 private:
     void fetch(const QSqlDatabase& db);
+    int fetchedRows() const { return m_store.rowCount(); }
     // Fetches the rows and sorts them as set, then tells the views; no row is
     // current afterwards. A failed fetch closes the set and rethrows.
     void reload(const QSqlDatabase& db);
@@ -141,31 +155,17 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> column
 
-    // The fetched rows, each encoded into one byte buffer column after
-    // column: a tag byte, then the value (texts as UTF-8, as SQLite hands
-    // them over, so loading converts nothing; small whole numbers inside the
-    // tag). A list of a million points is thus about the size of its text,
-    // rather than a 16-byte cell per value plus UTF-16 copies. Values are
-    // decoded when asked for: a grid shows a screenful at a time.
-    struct CellView
-    {
-        enum Kind : quint8 { Null, Integer, Real, Text, Other };
-        Kind kind = Null;
-        qint64 integer = 0;
-        double real = 0;
-        const char* text = nullptr;  // UTF-8, not terminated
-        qsizetype length = 0;
-        quint32 other = 0;           // index into m_others
-    };
-    class RowWriter;
-    std::vector<char> m_data;
-    std::vector<quint64> m_rowStart;   // fetched row -> offset in m_data
-    std::vector<QVariant> m_others;    // values that are neither numbers nor texts (blobs)
-    int m_fetched = 0;
+    // The fetched rows (db/rowstore.h) and, per column, the index of the
+    // incremental search, made at the first search of the column and kept
+    // until the rows are read again.
+    RowStore m_store;
+    mutable std::vector<PrefixIndex> m_searchIndex;
 
-    CellView cellAt(int fetchedRow, int column) const;
-    QVariant toVariant(const CellView& cell) const;
-    bool cellEquals(const CellView& cell, const QVariant& value, const QByteArray& utf8) const;
+    QStringList m_preparedSearches;
+
+    bool cellEquals(const RowStore::Cell& cell, const QVariant& value, const QByteArray& utf8) const;
+    // The first shown row whose cell equals `value` (as locate compares); -1 when none.
+    int findEqual(int column, const QVariant& value) const;
     bool fetchDirect(const QSqlDatabase& db);
     void clearRows();
     std::vector<int> m_order;          // shown row -> fetched row

@@ -80,10 +80,8 @@ QString PointsList::Sql()
 void PointsList::open()
 {
     cancel();
-    m_rows.clearSort();
+    m_rows.setSort(QStringLiteral("ID"), db::RowSet::SortOrder::Ascending);
     m_rows.open(db::Connection());
-    m_rows.sort(QStringLiteral("ID"), db::RowSet::SortOrder::Ascending);
-    m_rows.first();
 }
 
 void PointsList::close()

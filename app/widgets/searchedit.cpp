@@ -18,6 +18,8 @@ void IncrementalSearchEdit::bind(db::RowSet* rows, const QString& field)
 {
     m_rows = rows;
     m_field = field;
+    if (rows)
+        rows->prepareSearch(field);
 }
 
 void IncrementalSearchEdit::searchNow()

@@ -4,8 +4,12 @@
 #include "tests/support/testsupport.h"
 
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace arvel;
 using arvel::db::RowSet;
@@ -283,6 +287,94 @@ private Q_SLOTS:
                 QCOMPARE(rows.findPrefix(QStringLiteral("Name"), prefix), found);
             }
         }
+    }
+
+    // A list long enough for the sort to split its keys in place, with long
+    // runs of equal texts (kept in query order both ways) and texts alike
+    // for more than eight letters; a value changed after the search index
+    // was made is found by its new text only.
+    void longListKeepsSortAndSearchContract()
+    {
+        const QSqlDatabase c = db::Connection();
+        static const QStringList stems{"Intersection", "intersection", "INTERSECTION-2", "Airport",
+                                       "sheremetyevo international", "Sheremetyevo internal", "Москва-Шереметьево",
+                                       "МОСКВА-шереметьево 2", "vor", "NDB"};
+        QRandomGenerator random(13);
+        {
+            db::Transaction t(c);
+            db::Query insert(c, "INSERT INTO Routes (Name, FCalc) VALUES (?, FALSE)");
+            for (int i = 0; i < 70000; ++i) {
+                const QString stem = stems[random.bounded(stems.size())];
+                insert.rebind().bind(i % 3 == 0 ? stem : stem + QString::number(random.bounded(40))).exec();
+            }
+            t.commit();
+        }
+        RowSet rows;
+        rows.setQuery(QStringLiteral("SELECT Code, Name FROM Routes ORDER BY Code"));
+        rows.open();
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("zz")), -1);  // the index is made
+        const int changed = rows.rowCount() - 1;
+        rows.setValue(changed, QStringLiteral("Name"), QStringLiteral("Zz changed"));
+        QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("zz ch")), changed);
+
+        QList<QPair<std::u16string, qint64>> reference;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            std::u16string folded;
+            for (const QChar ch : rows.valueAt(r, QStringLiteral("Name")).toString())
+                folded.push_back(ch.toCaseFolded().unicode());
+            reference.append({folded, rows.valueAt(r, QStringLiteral("Code")).toLongLong()});
+        }
+        for (const bool ascending : {true, false}) {
+            QList<QPair<std::u16string, qint64>> expected = reference;
+            std::stable_sort(expected.begin(), expected.end(), [ascending](const auto& a, const auto& b) {
+                return ascending ? a.first < b.first : b.first < a.first;
+            });
+            rows.sort(QStringLiteral("Name"), ascending ? RowSet::SortOrder::Ascending : RowSet::SortOrder::Descending);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                QCOMPARE(rows.valueAt(r, QStringLiteral("Code")).toLongLong(), expected[r].second);
+            for (const QString& prefix : {QStringLiteral("sheremetyevo internat"), QStringLiteral("INTERSECTION-"),
+                                          QStringLiteral("москва-ш"), QStringLiteral("zz"), QStringLiteral("air"),
+                                          QStringLiteral("intersection3")}) {
+                int found = -1;
+                for (int r = 0; r < expected.size() && found < 0; ++r) {
+                    if (rows.valueAt(r, QStringLiteral("Name")).toString().startsWith(prefix, Qt::CaseInsensitive))
+                        found = r;
+                }
+                QCOMPARE(rows.findPrefix(QStringLiteral("Name"), prefix), found);
+            }
+        }
+    }
+
+    // Every value comes back as the query gave it: reals whatever their
+    // decimals, texts of any length (one longer than the blocks the rows are
+    // kept in), and values set in memory.
+    void valuesComeBackAsRead()
+    {
+        const QSqlDatabase c = db::Connection();
+        const QList<double> reals{0.1, -2.5, 1e-7, 123456.789, 1e300, 3.141592653589793, -1234567.125, 59.9999999};
+        const QString huge(1 << 21, u'x');
+        for (const double s : reals)
+            db::Exec(c, QStringLiteral("INSERT INTO Routes (Name, S, FCalc) VALUES (?, ?, FALSE)"),
+                     {QString(40, u'ы') + QString::number(s), s});
+        db::Exec(c, QStringLiteral("INSERT INTO Routes (Name, FCalc) VALUES (?, FALSE)"), {huge});
+        RowSet rows;
+        rows.setQuery(QString::fromLatin1(kRoutesSql));
+        rows.open();
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QString::fromLatin1(kRoutesSql)));
+        for (int r = 0; q.next(); ++r) {
+            for (int f = 0; f < q.record().count(); ++f) {
+                QCOMPARE(rows.valueAt(r, f).isNull(), q.value(f).isNull());
+                if (!q.value(f).isNull())
+                    QCOMPARE(rows.valueAt(r, f), q.value(f));
+            }
+        }
+        QCOMPARE(rows.valueAt(rows.rowCount() - 1, QStringLiteral("Name")).toString(), huge);
+        rows.setValue(0, QStringLiteral("S"), -0.0);
+        QVERIFY(std::signbit(rows.valueAt(0, QStringLiteral("S")).toDouble()));
+        rows.setValue(0, QStringLiteral("S"), 0.3);
+        QCOMPARE(rows.valueAt(0, QStringLiteral("S")).toDouble(), 0.3);
+        QCOMPARE(rows.valueAt(0, QStringLiteral("Name")).toString(), QStringLiteral("Sochi - Moskva"));
     }
 
 private:
