@@ -1,5 +1,6 @@
 #include "nav/sphere.h"
 
+#include "foundation/vectorstate.h"
 #include "nav/coords.h"
 
 #include <cmath>
@@ -29,8 +30,13 @@ bool LiesEastOf(double to, double from)
 
 }  // namespace
 
+// The functions below that compute start with ClearUpperVectorState
+// (foundation/vectorstate.h): called between database work, they would
+// otherwise run many times slower on some processors.
+
 double GreatCircleDistance(Position a, Position b)
 {
+    ClearUpperVectorState();
     // Cosine of the central angle; rounding can push it just past +-1 for
     // (nearly) coincident or antipodal points.
     double v = std::sin(b.lat) * std::sin(a.lat) + std::cos(b.lat) * std::cos(a.lat) * std::cos(a.lon - b.lon);
@@ -44,6 +50,7 @@ double GreatCircleDistance(Position a, Position b)
 
 double TrueCourse(Position x, Position y)
 {
+    ClearUpperVectorState();
     if (x.lat == y.lat && x.lon == y.lon)
         return 0.0;
     double dlon = y.lon - x.lon;

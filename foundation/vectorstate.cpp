@@ -1,0 +1,75 @@
+#include "foundation/vectorstate.h"
+
+// The one place with processor- and compiler-specific code: vzeroupper is an
+// AVX instruction, so it runs only where the processor (and the system) has
+// AVX; elsewhere there are no upper halves to clear.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
+#include <immintrin.h>
+
+namespace arvel {
+namespace {
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+__attribute__((target("avx"))) void ZeroUpper()
+{
+    _mm256_zeroupper();
+}
+
+}  // namespace
+
+void ClearUpperVectorState()
+{
+    if (kHasAvx)
+        ZeroUpper();
+}
+
+}  // namespace arvel
+
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <immintrin.h>
+#include <intrin.h>
+
+namespace arvel {
+namespace {
+
+bool HasAvx()
+{
+    int info[4] = {};
+    __cpuid(info, 1);
+    const bool osUsesXsave = (info[2] & (1 << 27)) != 0;
+    const bool avx = (info[2] & (1 << 28)) != 0;
+    // The system must save the AVX registers too (XCR0 bits 1 and 2).
+    return osUsesXsave && avx && (_xgetbv(0) & 6) == 6;
+}
+
+const bool kHasAvx = HasAvx();
+
+// clang-cl, unlike MSVC, allows AVX intrinsics only in functions built for AVX.
+#ifdef __clang__
+__attribute__((target("avx")))
+#endif
+void ZeroUpper()
+{
+    _mm256_zeroupper();
+}
+
+}  // namespace
+
+void ClearUpperVectorState()
+{
+    if (kHasAvx)
+        ZeroUpper();
+}
+
+}  // namespace arvel
+
+#else
+
+namespace arvel {
+
+void ClearUpperVectorState() {}
+
+}  // namespace arvel
+
+#endif
