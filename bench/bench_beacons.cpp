@@ -1,14 +1,16 @@
-// The beacons over a world-wide set of 20,000: the search within range around
-// a position with about twenty candidates (RSBNSelect emptied and filled
-// included), the beacons window opened until painted, and for comparison a
-// bare SELECT of the same columns through Qt.
+// The beacons over a world-wide set (ARVEL_BENCH_BEACONS, default 20,000):
+// the search within range around a position with about twenty candidates
+// (RSBNSelect emptied and filled included) against a bare SELECT of its five
+// columns through Qt, and the beacons window opened until painted against
+// the bare SELECT of its list through SQLite's C API.
 //
-// Targets: the search's median under 20 ms and within twice the bare SELECT
-// of its five columns; the window within 1.5 times the bare SELECT of its list.
+// Targets: the search's median under 20 ms and within twice its SELECT; the
+// window within 1.3 times the SELECT of its list from 100,000 beacons on.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/vectorstate.h"
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
 #include "reference/beaconsdata.h"
@@ -17,7 +19,12 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#ifdef ARVEL_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include <cmath>
 
@@ -25,7 +32,7 @@ using namespace arvel;
 
 namespace {
 
-constexpr int kBeacons = 20000;
+const int kBeacons = bench::SizeFromEnvironment("BEACONS", 20000);
 const QString kLat = QStringLiteral("N55*45.00");
 const QString kLon = QStringLiteral("E037*37.00");
 
@@ -91,6 +98,7 @@ void FindBeaconsInRange(benchmark::State& state)
     state.counters["candidates"] = candidates;
 }
 BENCHMARK(FindBeaconsInRange)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "BareSelectOfTheSearch", 2.0), true);
 
 // What the search reads, and no more.
 void BareSelectOfTheSearch(benchmark::State& state)
@@ -129,21 +137,42 @@ void OpenBeaconsWindow(benchmark::State& state)
 }
 BENCHMARK(OpenBeaconsWindow)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+#ifdef ARVEL_BENCH_SQLITE
+// Every row of the list read as SQLite holds it: texts as their UTF-8 bytes,
+// numbers as numbers.
 void BareSelectOfTheList(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
+    const QVariant handle = db::Connection().driver()->handle();
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray sql = BeaconsListSql().toUtf8();
     for (auto _ : state) {
-        QSqlQuery q(db::Connection());
-        q.setForwardOnly(true);
-        q.exec(BeaconsListSql());
-        while (q.next()) {
-            for (int c = 0; c < 9; ++c)
-                benchmark::DoNotOptimize(q.value(c));
+        ClearUpperVectorState();  // the state the row set reads in
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    sum += sqlite3_column_bytes(st, c);
+                } else {
+                    sum += qint64(sqlite3_column_double(st, c));
+                }
+            }
         }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BareSelectOfTheList)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// The fixed cost of showing and painting the window weighs on a short list:
+// the goal is for lists of world size.
+const bool kListCompared =
+    (bench::CompareTo("OpenBeaconsWindow", "BareSelectOfTheList", 1.3, kBeacons >= 100000, "at 100000 beacons and more"),
+     true);
+#endif
 
 }  // namespace
 

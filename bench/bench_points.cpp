@@ -19,6 +19,7 @@
 #include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/vectorstate.h"
 #include "reference/pointsdata.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
@@ -83,9 +84,11 @@ void FillDatabase(const QSqlDatabase& db)
     t.commit();
 }
 
+// The points are written with Codes 1..kPunkts: the largest Code tells the
+// size of a kept file without reading it through.
 qint64 CountPoints()
 {
-    return db::Scalar(db::Connection(), QStringLiteral("SELECT count(*) FROM Punkts")).toLongLong();
+    return db::Scalar(db::Connection(), QStringLiteral("SELECT max(Code) FROM Punkts")).toLongLong();
 }
 
 #ifdef ARVEL_BENCH_SQLITE
@@ -128,7 +131,6 @@ struct Fixture
 {
     std::optional<bench::TempDatabase> temporary;
     bool ok = false;  // the database is there and filled
-    qint64 textBytes = 0;
 
     Fixture()
     {
@@ -145,7 +147,6 @@ struct Fixture
                 return;
             FillDatabase(db::Connection());
         }
-        textBytes = TextBytesOfTheList();
         ok = true;
     }
 };
@@ -211,8 +212,30 @@ void OpenAndClose(benchmark::State& state)
 }
 
 #ifdef ARVEL_BENCH_SQLITE
-// Every value of every row as SQLite holds it: texts as their UTF-8 bytes,
-// numbers as numbers; what any reader of the rows cannot do without.
+// Every value of the current row as SQLite holds it: texts as their UTF-8
+// bytes, numbers as numbers; what any reader of the rows cannot do without.
+// Returns 1.
+int ReadRow(sqlite3_stmt* st)
+{
+    qint64 sum = 0;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_TEXT:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            sum += sqlite3_column_bytes(st, c);
+            break;
+        case SQLITE_FLOAT:
+            sum += qint64(sqlite3_column_double(st, c));
+            break;
+        default:
+            sum += sqlite3_column_int64(st, c);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    return 1;
+}
+
+// The baseline: the statement run through SQLite's C API, every row read.
 void BareSelect(benchmark::State& state, const QString& statement)
 {
     if (!Data().ok)
@@ -220,27 +243,16 @@ void BareSelect(benchmark::State& state, const QString& statement)
     sqlite3* sqlite = Handle();
     const QByteArray sql = statement.toUtf8();
     for (auto _ : state) {
+        // In the clean state the row set reads in (foundation/vectorstate.h),
+        // not slowed by what the benchmark library or Qt left behind.
+        ClearUpperVectorState();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
-        const int columns = sqlite3_column_count(st);
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    sum += sqlite3_column_bytes(st, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += qint64(sqlite3_column_double(st, c));
-                    break;
-                default:
-                    sum += sqlite3_column_int64(st, c);
-                }
-            }
-        }
+        qint64 rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows += ReadRow(st);
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(rows);
     }
 }
 #endif
@@ -417,10 +429,11 @@ void PeakMemoryOfPointsWindow(benchmark::State& state)
     }
     const double mb = 1024.0 * 1024.0;
     state.counters["added_MB"] = grown * 1024.0 / mb;
-    state.counters["text_MB"] = Data().textBytes / mb;
+    const qint64 textBytes = TextBytesOfTheList();
+    state.counters["text_MB"] = textBytes / mb;
     state.counters["rows_MB"] = held / mb;
-    bench::CompareFigure("PeakMemoryOfPointsWindow added", double(grown) * 1024.0, "rows' text", double(Data().textBytes),
-                         2.0);
+    bench::CompareFigure("PeakMemoryOfPointsWindow added", double(grown) * 1024.0, "rows' text", double(textBytes),
+                         2.0, kWorldSize, "at 1000000 points");
 #else
     state.SkipWithError("peak memory is read from Linux's /proc only");
 #endif
@@ -464,10 +477,42 @@ const bool kRegistered = [] {
     return true;
 }();
 
+// `bench_points --once open` opens the points window once, `--once select`
+// runs the bare SELECT once, and the program ends: the pair for timing whole
+// processes side by side (with ARVEL_BENCH_POINTS_FILE, so that neither
+// builds the database).
+int RunOnce(int argc, char** argv, const QByteArray& what)
+{
+    QApplication app(argc, argv);
+    if (!Data().ok)
+        return 1;
+    if (what == "open") {
+        PointsWindow w;
+        w.open();
+        return w.points.rowCount() == kPunkts ? 0 : 1;
+    }
+#ifdef ARVEL_BENCH_SQLITE
+    if (what == "select") {
+        ClearUpperVectorState();
+        const QByteArray sql = PointsList::Sql().toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(Handle(), sql.constData(), int(sql.size()), &st, nullptr);
+        qint64 rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows += ReadRow(st);
+        sqlite3_finalize(st);
+        return rows == kPunkts ? 0 : 1;
+    }
+#endif
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--once") == 0)
+        return RunOnce(argc, argv, argv[2]);
     return bench::RunBenchmarks<QApplication>(argc, argv);
 }

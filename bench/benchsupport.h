@@ -110,6 +110,8 @@ struct Ratio
     std::string subject;
     std::string baseline;
     double goal;
+    bool applies;      // false: a goal stated for another size, printed without a verdict
+    std::string size;  // what the goal is stated for, when not every size: "at 100000 rows and more"
 };
 
 inline std::vector<Ratio>& Ratios()
@@ -118,9 +120,10 @@ inline std::vector<Ratio>& Ratios()
     return ratios;
 }
 
-inline void CompareTo(const std::string& subject, const std::string& baseline, double goal)
+inline void CompareTo(const std::string& subject, const std::string& baseline, double goal, bool applies = true,
+                      const std::string& size = {})
 {
-    Ratios().push_back({subject, baseline, goal});
+    Ratios().push_back({subject, baseline, goal, applies, size});
 }
 
 // A time goal of its own (no baseline): the median real time of `subject`
@@ -146,7 +149,8 @@ inline void WithinTime(const std::string& subject, double goalSeconds, bool appl
 }
 
 // A ratio of figures other than times (memory over the size of the data,
-// say), measured by a benchmark and printed with the others.
+// say), measured by a benchmark and printed with the others; like a time
+// goal, a goal stated for another size is printed without a verdict.
 struct FigureRatio
 {
     std::string subject;
@@ -154,6 +158,8 @@ struct FigureRatio
     double value;
     double reference;
     double goal;
+    bool applies;
+    std::string size;
 };
 
 inline std::vector<FigureRatio>& FigureRatios()
@@ -163,9 +169,9 @@ inline std::vector<FigureRatio>& FigureRatios()
 }
 
 inline void CompareFigure(const std::string& subject, double value, const std::string& baseline, double reference,
-                          double goal)
+                          double goal, bool applies = true, const std::string& size = {})
 {
-    FigureRatios().push_back({subject, baseline, value, reference, goal});
+    FigureRatios().push_back({subject, baseline, value, reference, goal, applies, size});
 }
 
 // The console output as usual, keeping each benchmark's median real time
@@ -173,6 +179,9 @@ inline void CompareFigure(const std::string& subject, double value, const std::s
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Plain text: `make bench` output is read in logs as often as on a terminal.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -195,15 +204,17 @@ public:
             if (s == medians.end() || b == medians.end() || b->second <= 0)
                 continue;
             const double ratio = s->second / b->second;
-            std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
-                        r.goal, ratio <= r.goal ? "ok" : "OVER");
+            std::printf("ratio %s / %s = %.2f (goal <= %.2f%s%s) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
+                        r.goal, r.size.empty() ? "" : " ", r.size.c_str(),
+                        !r.applies ? "not this size" : ratio <= r.goal ? "ok" : "OVER");
         }
         for (const FigureRatio& f : FigureRatios()) {
             if (f.reference <= 0)
                 continue;
             const double ratio = f.value / f.reference;
-            std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", f.subject.c_str(), f.baseline.c_str(), ratio,
-                        f.goal, ratio <= f.goal ? "ok" : "OVER");
+            std::printf("ratio %s / %s = %.2f (goal <= %.2f%s%s) %s\n", f.subject.c_str(), f.baseline.c_str(), ratio,
+                        f.goal, f.size.empty() ? "" : " ", f.size.c_str(),
+                        !f.applies ? "not this size" : ratio <= f.goal ? "ok" : "OVER");
         }
         for (const TimeGoal& g : TimeGoals()) {
             const auto s = medians.find(g.subject);

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/vectorstate.h"
 
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -163,6 +164,7 @@ bool RowSet::fetchDirect(const QSqlDatabase& db)
     sqlite3* handle = SqliteHandle(db);
     if (!handle)
         return false;
+    ClearUpperVectorState();
     Statement st;
     const QByteArray sql = m_sql.toUtf8();
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.m_stmt, nullptr) != SQLITE_OK)
