@@ -289,14 +289,23 @@ void Keystrokes(benchmark::State& state, IncrementalSearchEdit* edit, const QStr
     state.counters["slowest_ms"] = slowest;
 }
 
-void SearchByNameInPointsWindow(benchmark::State& state)
+// Runs `measure` with the window open, and closes it afterwards.
+template <class Window, class Measure>
+void WithWindowOpen(benchmark::State& state, Measure measure)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    PointsWindow w;
+    Window w;
     w.open();
-    Keystrokes(state, w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName")), QStringLiteral("kazan 99"));
+    measure(w);
     w.close();
+}
+
+void SearchByNameInPointsWindow(benchmark::State& state)
+{
+    WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
+        Keystrokes(state, w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName")), QStringLiteral("kazan 99"));
+    });
 }
 
 // The last IDs of the ID order start with the last base-36 number written.
@@ -305,79 +314,62 @@ QString DeepId()
     return (QStringLiteral("P") + QString::number(kPunkts - 1, 36).rightJustified(5, u'0')).toUpper().left(5);
 }
 
-void SearchByIdInPicker(benchmark::State& state)
+void SearchInPicker(benchmark::State& state, const QString& field, const QString& word)
 {
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    PointPicker p;
-    p.open();
-    Keystrokes(state, p.picker.findChild<IncrementalSearchEdit*>(QStringLiteral("PID")), DeepId());
-    p.close();
-}
-
-void SearchByNameInPicker(benchmark::State& state)
-{
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    PointPicker p;
-    p.open();
-    Keystrokes(state, p.picker.findChild<IncrementalSearchEdit*>(QStringLiteral("PName")), QStringLiteral("kazan 99"));
-    p.close();
+    WithWindowOpen<PointPicker>(state, [&](PointPicker& p) {
+        Keystrokes(state, p.picker.findChild<IncrementalSearchEdit*>(field), word);
+    });
 }
 
 // An ID typed whole into the points window's ID field and Enter: the exact
 // match, deep in the list.
 void FindIdInPointsWindow(benchmark::State& state)
 {
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    PointsWindow w;
-    w.open();
-    auto* id = w.window.findChild<QLineEdit*>(QStringLiteral("PID"));
-    const QString wanted = w.points.rows().valueAt(w.points.rowCount() - 1, QStringLiteral("ID")).toString();
-    for (auto _ : state) {
-        state.PauseTiming();
-        id->setFocus();
-        id->setText(wanted);
-        state.ResumeTiming();
-        QTest::keyClick(id, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    w.close();
+    WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
+        auto* id = w.window.findChild<QLineEdit*>(QStringLiteral("PID"));
+        const QString wanted = w.points.rows().valueAt(w.points.rowCount() - 1, QStringLiteral("ID")).toString();
+        for (auto _ : state) {
+            state.PauseTiming();
+            id->setFocus();
+            id->setText(wanted);
+            state.ResumeTiming();
+            QTest::keyClick(id, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    });
+}
+
+// A click on a title of the points window.
+void ClickTitle(PointsWindow& w, int column)
+{
+    QHeaderView* header = w.grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    QApplication::processEvents();
 }
 
 // Clicks on a title of the points window: the sort, the grid painted again.
 // Clicking again reverses the order, so both directions are measured.
 void TitleSort(benchmark::State& state, int column)
 {
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    PointsWindow w;
-    w.open();
-    QHeaderView* header = w.grid()->horizontalHeader();
-    const QPoint title(header->sectionViewportPosition(column) + 5, header->height() / 2);
-    for (auto _ : state) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-        QApplication::processEvents();
-    }
-    w.close();
+    WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
+        for (auto _ : state)
+            ClickTitle(w, column);
+    });
 }
 
 // What a save in the point editor costs afterwards: the list read again and
 // positioned on the saved point.
 void RefreshOnPoint(benchmark::State& state)
 {
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    PointsWindow w;
-    w.open();
-    w.points.rows().last();
-    const qint64 code = w.points.currentCode();
-    for (auto _ : state) {
-        w.points.refreshOn(code);
-        QApplication::processEvents();
-    }
-    w.close();
+    WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
+        w.points.rows().last();
+        const qint64 code = w.points.currentCode();
+        for (auto _ : state) {
+            w.points.refreshOn(code);
+            QApplication::processEvents();
+        }
+    });
 }
 
 // The memory the points window adds to the process at its peak (resident
@@ -413,14 +405,11 @@ void PeakMemoryOfPointsWindow(benchmark::State& state)
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
         const qint64 before = StatusKb("VmRSS");
         w.open();
-        QHeaderView* header = w.grid()->horizontalHeader();
-        const QPoint name(header->sectionViewportPosition(1) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        ClickTitle(w, 1);
         auto* edit = w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName"));
         QTest::keyClicks(edit, QStringLiteral("ka"));
         edit->searchNow();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
-        QApplication::processEvents();
+        ClickTitle(w, 1);
         grown = StatusKb("VmHWM") - before;
         held = w.points.rows().heldBytes();
         state.PauseTiming();
@@ -465,13 +454,15 @@ const bool kRegistered = [] {
             ->Unit(ms)->Repetitions(3)->ReportAggregatesOnly(true);
         bench::WithinTime(name + size, 0.200, kWorldSize, at);
     }
-    using Run = void (*)(benchmark::State&);
-    for (const auto& [name, run] : {std::pair<std::string, Run>{"SearchByNameInPointsWindow", SearchByNameInPointsWindow},
-                                    {"SearchByIdInPicker", SearchByIdInPicker},
-                                    {"SearchByNameInPicker", SearchByNameInPicker}}) {
-        benchmark::RegisterBenchmark((name + size).c_str(), run)->Unit(ms);
+    benchmark::RegisterBenchmark(("SearchByNameInPointsWindow" + size).c_str(), SearchByNameInPointsWindow)->Unit(ms);
+    benchmark::RegisterBenchmark(("SearchByIdInPicker" + size).c_str(),
+                                 [](benchmark::State& s) { SearchInPicker(s, QStringLiteral("PID"), DeepId()); })
+        ->Unit(ms);
+    benchmark::RegisterBenchmark(("SearchByNameInPicker" + size).c_str(), [](benchmark::State& s) {
+        SearchInPicker(s, QStringLiteral("PName"), QStringLiteral("kazan 99"));
+    })->Unit(ms);
+    for (const char* name : {"SearchByNameInPointsWindow", "SearchByIdInPicker", "SearchByNameInPicker"})
         bench::WithinTime(name + size, 0.016, kWorldSize, at);
-    }
     benchmark::RegisterBenchmark(("FindIdInPointsWindow" + size).c_str(), FindIdInPointsWindow)->Unit(ms);
     benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)->Unit(ms);
     return true;

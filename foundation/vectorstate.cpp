@@ -5,34 +5,28 @@
 // AVX; elsewhere there are no upper halves to clear.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
 #include <immintrin.h>
+#define ARVEL_ZERO_UPPER_TARGET __attribute__((target("avx")))
+#define ARVEL_HAS_ZERO_UPPER
 
-namespace arvel {
 namespace {
-
-const bool kHasAvx = __builtin_cpu_supports("avx");
-
-__attribute__((target("avx"))) void ZeroUpper()
+bool HasAvx()
 {
-    _mm256_zeroupper();
+    return __builtin_cpu_supports("avx");
 }
-
 }  // namespace
-
-void ClearUpperVectorState()
-{
-    if (kHasAvx)
-        ZeroUpper();
-}
-
-}  // namespace arvel
 
 #elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #include <immintrin.h>
 #include <intrin.h>
+// clang-cl, unlike MSVC, allows AVX intrinsics only in functions built for AVX.
+#ifdef __clang__
+#define ARVEL_ZERO_UPPER_TARGET __attribute__((target("avx")))
+#else
+#define ARVEL_ZERO_UPPER_TARGET
+#endif
+#define ARVEL_HAS_ZERO_UPPER
 
-namespace arvel {
 namespace {
-
 bool HasAvx()
 {
     int info[4] = {};
@@ -42,14 +36,17 @@ bool HasAvx()
     // The system must save the AVX registers too (XCR0 bits 1 and 2).
     return osUsesXsave && avx && (_xgetbv(0) & 6) == 6;
 }
+}  // namespace
+#endif
+
+namespace arvel {
+
+#ifdef ARVEL_HAS_ZERO_UPPER
+namespace {
 
 const bool kHasAvx = HasAvx();
 
-// clang-cl, unlike MSVC, allows AVX intrinsics only in functions built for AVX.
-#ifdef __clang__
-__attribute__((target("avx")))
-#endif
-void ZeroUpper()
+ARVEL_ZERO_UPPER_TARGET void ZeroUpper()
 {
     _mm256_zeroupper();
 }
@@ -61,15 +58,8 @@ void ClearUpperVectorState()
     if (kHasAvx)
         ZeroUpper();
 }
-
-}  // namespace arvel
-
 #else
-
-namespace arvel {
-
 void ClearUpperVectorState() {}
+#endif
 
 }  // namespace arvel
-
-#endif

@@ -292,7 +292,7 @@ private Q_SLOTS:
     // A list long enough for the sort to split its keys in place, with long
     // runs of equal texts (kept in query order both ways) and texts alike
     // for more than eight letters; a value changed after the search index
-    // was made is found by its new text only.
+    // was made is found by its new text only, a removed row is not sorted in.
     void longListKeepsSortAndSearchContract()
     {
         const QSqlDatabase c = db::Connection();
@@ -316,6 +316,7 @@ private Q_SLOTS:
         const int changed = rows.rowCount() - 1;
         rows.setValue(changed, QStringLiteral("Name"), QStringLiteral("Zz changed"));
         QCOMPARE(rows.findPrefix(QStringLiteral("Name"), QStringLiteral("zz ch")), changed);
+        rows.removeRow(0);  // a deleted row stays out of every sort
 
         QList<QPair<std::u16string, qint64>> reference;
         for (int r = 0; r < rows.rowCount(); ++r) {
