@@ -1,6 +1,7 @@
-// Start-up compaction of a navigation database of 100,000 points: a file with
-// free pages (points deleted since the last start) is copied, checked and
-// swapped in; a file without them is left alone after one look at its header.
+// Start-up compaction of a navigation database of ARVEL_BENCH_POINTS points
+// (default 100,000): a file with free pages (points deleted since the last
+// start) is copied, checked and swapped in; a file without them is left
+// alone after one look at its header.
 
 #include "bench/benchsupport.h"
 #include "db/compact.h"
@@ -14,8 +15,8 @@ using namespace arvel;
 
 namespace {
 
-constexpr int kPunkts = 100000;
-constexpr int kDeleted = 10000;  // freed before the start that compacts
+const int kPunkts = bench::SizeFromEnvironment("POINTS", 100000);
+const int kDeleted = kPunkts / 10;  // freed before the start that compacts
 
 // Two database files made once: `full` without free pages, `thinned` with the
 // pages of kDeleted deleted points on its free list.
@@ -36,7 +37,7 @@ struct Templates
             db::Query q(db, "INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS) VALUES (?, ?, ?, ?, ?, ?, ?, 0)");
             static const char* types[] = {"Intersection", "Airport", "NDB", "VOR"};
             for (int i = 0; i < kPunkts + kDeleted; ++i) {
-                q.bind(QStringLiteral("P%1").arg(i, 5, 36, QLatin1Char('0')).toUpper())
+                q.rebind().bind(QStringLiteral("P%1").arg(i, 5, 36, QLatin1Char('0')).toUpper())
                     .bind(QString::fromLatin1(types[i % 4]))
                     .bind(QStringLiteral("Point number %1").arg(i))
                     .bind(QStringLiteral("%1").arg(108 + i % 10))

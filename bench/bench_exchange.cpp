@@ -1,6 +1,7 @@
-// The exchange with the simulator over a full navigation database (100,000
-// points): reading a 60-waypoint flight plan, importing it (every waypoint
-// looked up, the first time also stored), and writing the files of a
+// The exchange with the simulator over a full navigation database
+// (ARVEL_BENCH_POINTS points, default 100,000): reading a 60-waypoint flight
+// plan, importing it (every waypoint looked up, the first time also stored),
+// and writing the files of a
 // 66-point route.
 //
 // Target: an import under 100 ms, so the hourglass barely shows.
@@ -21,7 +22,7 @@ using namespace arvel;
 
 namespace {
 
-constexpr int kPunkts = 100000;
+const int kPunkts = bench::SizeFromEnvironment("POINTS", 100000);
 constexpr int kWaypoints = 60;
 
 QByteArray Plan()
@@ -68,7 +69,7 @@ struct Fixture
         db::Query q(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES (?, ?, ?, ?, 5)");
         for (int i = 0; i < kPunkts; ++i) {
             const int k = int((i * 7919LL) % kPunkts);
-            q.bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper()).bind(types[k % 4])
+            q.rebind().bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper()).bind(types[k % 4])
                 .bind(QStringLiteral("N%1*%2.00").arg(40 + k % 30).arg(k % 60, 2, 10, QLatin1Char('0')))
                 .bind(QStringLiteral("E0%1*00.00").arg(10 + k % 80)).exec();
         }

@@ -1,5 +1,6 @@
-// The points list with a full navigation database: loading it, one step of the
-// incremental search, and a title-click sort. Each has to feel immediate.
+// The points list with a full navigation database (ARVEL_BENCH_POINTS points,
+// default 100,000): loading it, one step of the incremental search, and a
+// title-click sort. Each has to feel immediate.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
@@ -14,7 +15,7 @@ using namespace arvel::db;
 
 namespace {
 
-constexpr int kPunkts = 100000;
+const int kPunkts = arvel::bench::SizeFromEnvironment("POINTS", 100000);
 const char* kPunktsSql = "SELECT Code, ID, Name, Type, Freq, LAT, LON, MS, FHMS FROM Punkts ORDER BY ID";
 
 struct Fixture
@@ -33,7 +34,7 @@ struct Fixture
         for (int i = 0; i < kPunkts; ++i) {
             // Scrambled so that the sort has real work to do.
             const int k = int((i * 7919LL) % kPunkts);
-            q.bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper())
+            q.rebind().bind(QStringLiteral("P%1").arg(k, 5, 36, QLatin1Char('0')).toUpper())
                 .bind(QString::fromLatin1(types[k % 4]))
                 .bind(QStringLiteral("Point name %1").arg((k * 31) % kPunkts))
                 .bind(QStringLiteral("%1").arg(108 + k % 10))
