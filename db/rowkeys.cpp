@@ -524,17 +524,37 @@ int PrefixIndex::find(const RowStore& store, int column, const std::vector<int>&
         mask = mask << 8 | (i < compared ? 0xFFu : 0u);
     }
     const quint64* keys = m_keys.data();
-    for (size_t r = 0; r < order.size(); ++r) {
-        const int row = order[r];
+    const auto begins = [&](size_t row) {
         const quint64 key = keys[row];
-        if (key & kReadTheRow) {
-            if (verify(row))
-                return int(r);
-            continue;
-        }
+        if (key & kReadTheRow)
+            return verify(int(row));
         if (plainRowsFail || ((key ^ wanted) & mask) != 0)
-            continue;
-        if (keyDecides || verify(row))
+            return false;
+        return keyDecides || verify(int(row));
+    };
+    // The first screenfuls of the shown order directly: a common beginning is
+    // found there.
+    constexpr size_t kHead = 8192;
+    const size_t head = std::min(order.size(), kHead);
+    for (size_t r = 0; r < head; ++r) {
+        if (begins(size_t(order[r])))
+            return int(r);
+    }
+    // Then the keys in the store's order, which is the order of memory,
+    // marking the rows that may begin with the text, and the rest of the
+    // shown order up to the first marked row that does: walked directly, a
+    // text that no row begins with read every key scattered over memory.
+    std::vector<quint64> marks((m_keys.size() + 63) / 64, 0);
+    quint64 any = 0;
+    for (size_t row = 0; head < order.size() && row < m_keys.size(); ++row) {
+        const quint64 key = keys[row];
+        const bool mayBegin = (key & kReadTheRow) != 0 || (!plainRowsFail && ((key ^ wanted) & mask) == 0);
+        marks[row / 64] |= quint64(mayBegin) << (row % 64);
+        any |= quint64(mayBegin);
+    }
+    for (size_t r = head; any && r < order.size(); ++r) {
+        const auto row = size_t(order[r]);
+        if ((marks[row / 64] >> (row % 64) & 1) && begins(row))
             return int(r);
     }
     return -1;
