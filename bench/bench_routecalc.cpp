@@ -109,8 +109,15 @@ const bool kRegistered = [] {
         ->Apply(Sizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     bench::CompareTo("CalculateRoute/" + std::to_string(kLarge), "ScriptOfTheSameUpdates/" + std::to_string(kLarge), 1.3);
 #endif
-    // Linear growth: four times the points, about four times the time.
+    // Linear growth: four times the points, about four times the time. A
+    // committed row costs SQLite itself more as the database grows (the
+    // script's time per row grows too), so the calculation's growth is
+    // measured against the script's.
     bench::CompareTo("CalculateRoute/" + std::to_string(kLarge), "CalculateRoute/" + std::to_string(kLarge / 4), 4.4);
+#ifdef ARVEL_BENCH_SQLITE
+    bench::CompareGrowth("CalculateRoute", "ScriptOfTheSameUpdates", std::to_string(kLarge / 4), std::to_string(kLarge),
+                         1.1);
+#endif
     return true;
 }();
 

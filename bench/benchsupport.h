@@ -88,7 +88,7 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
         if (lon >= 180.0)
             lon -= 360.0;
         db::Query p(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
-        p.bind(Stored(lat, true)).bind(Stored(lon, false)).bind(std::round(i * 0.7) / 10.0).exec();
+        p.bind(Stored(lat, true)).bind(Stored(lon, false)).bind(std::round(std::fmod(i * 0.7, 200.0)) / 10.0 - 10.0).exec();
         QVariant beacon(QMetaType(QMetaType::LongLong));
         if (i % 2 == 0 && i + 1 < points) {
             db::Query b(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
@@ -123,6 +123,32 @@ inline void CompareTo(const std::string& subject, const std::string& baseline, d
     Ratios().push_back({subject, baseline, goal});
 }
 
+// How much faster than its baseline a benchmark grows between two sizes: the
+// growth of `subject` from `small` to `large` over the growth of `baseline`
+// over the same sizes. For work bounded by what SQLite itself costs per
+// commit, which grows with the database on its own, this is the linearity
+// that is ours to keep.
+struct Growth
+{
+    std::string subject;
+    std::string baseline;
+    std::string small;
+    std::string large;
+    double goal;
+};
+
+inline std::vector<Growth>& Growths()
+{
+    static std::vector<Growth> growths;
+    return growths;
+}
+
+inline void CompareGrowth(const std::string& subject, const std::string& baseline, const std::string& small,
+                          const std::string& large, double goal)
+{
+    Growths().push_back({subject, baseline, small, large, goal});
+}
+
 // The console output as usual, keeping each benchmark's median real time
 // (or its only time, without repetitions) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -132,6 +158,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // A run that failed measured nothing; its ratio must not look met.
+            if (run.error_occurred)
+                continue;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             // The name without the repetitions: "CalculateRoute/20000".
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
@@ -147,11 +176,32 @@ public:
         for (const Ratio& r : Ratios()) {
             const auto s = medians.find(r.subject);
             const auto b = medians.find(r.baseline);
-            if (s == medians.end() || b == medians.end() || b->second <= 0)
+            if (s == medians.end() || b == medians.end() || b->second <= 0) {
+                // Filtered out on the command line, or failed (its error is above).
+                if (s != medians.end() || b != medians.end())
+                    std::printf("ratio %s / %s not measured\n", r.subject.c_str(), r.baseline.c_str());
                 continue;
+            }
             const double ratio = s->second / b->second;
             std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
                         r.goal, ratio <= r.goal ? "ok" : "OVER");
+        }
+        for (const Growth& g : Growths()) {
+            const auto time = [this](const std::string& name) {
+                const auto it = medians.find(name);
+                return it == medians.end() ? 0.0 : it->second;
+            };
+            const double s0 = time(g.subject + "/" + g.small), s1 = time(g.subject + "/" + g.large);
+            const double b0 = time(g.baseline + "/" + g.small), b1 = time(g.baseline + "/" + g.large);
+            if (s0 <= 0 || s1 <= 0 || b0 <= 0 || b1 <= 0) {
+                if (s0 > 0 || s1 > 0)
+                    std::printf("growth %s %s -> %s not measured\n", g.subject.c_str(), g.small.c_str(), g.large.c_str());
+                continue;
+            }
+            const double ratio = (s1 / s0) / (b1 / b0);
+            std::printf("growth %s %s -> %s = %.2fx, %s %.2fx: ratio %.2f (goal <= %.2f) %s\n", g.subject.c_str(),
+                        g.small.c_str(), g.large.c_str(), s1 / s0, g.baseline.c_str(), b1 / b0, ratio, g.goal,
+                        ratio <= g.goal ? "ok" : "OVER");
         }
     }
 
