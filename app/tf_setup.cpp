@@ -100,7 +100,7 @@ void TF_Setup::showEvent(QShowEvent* event)
 
 void TF_Setup::FormShow()
 {
-    ui->LMagDecPath->setText(QDir::toNativeSeparators(nav::MagDecTablePath(CurrentSettings().FSPath)));
+    showTablePath(QDir::toNativeSeparators(nav::MagDecTablePath(CurrentSettings().FSPath)));
     ui->LMagDecResult->clear();
     readFiles();
     const QString language = CurrentSettings().Language;
@@ -111,6 +111,20 @@ void TF_Setup::FormShow()
     } else {
         chooseItem(0);
     }
+}
+
+// A path wraps at its blanks and slashes but not at backslashes: one that
+// would be wider than the page is shortened in the middle, and its tool tip
+// keeps it whole.
+void TF_Setup::showTablePath(const QString& path)
+{
+    QLabel* label = ui->LMagDecPath;
+    label->setText(path);
+    label->setToolTip(path);
+    const QMargins margins = ui->Tab2Layout->contentsMargins();
+    const int room = ui->PC->currentWidget()->width() - margins.left() - margins.right();
+    if (label->minimumSizeHint().width() > room)
+        label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, room));
 }
 
 void TF_Setup::RGLangClick(int item)

@@ -49,6 +49,7 @@ private:
     void FormShow();
     void RGLangClick(int item);
     void readFiles();
+    void showTablePath(const QString& path);
 
     std::unique_ptr<Ui::TF_Setup> ui;
 };

@@ -354,8 +354,13 @@ int DataGrid::fittedWidth(int column) const
     int width = int(std::lround(c.width * FontScale(fontMetrics())));
     width = std::max(width, titleWidth(column));
     if (size_t(column) < m_fits.size() && !m_fits[size_t(column)].isEmpty())
-        width = std::max(width, fontMetrics().horizontalAdvance(m_fits[size_t(column)]) + 2 * kCellPadding + 2);
+        width = std::max(width, cellWidthFor(m_fits[size_t(column)]));
     return width;
+}
+
+int DataGrid::cellWidthFor(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text) + 2 * kCellPadding + 2;
 }
 
 void DataGrid::fitColumnTo(int column, const QString& text)

@@ -128,6 +128,8 @@ public:
     int fittedWidth(int column) const;
     // The widest text a column must show whole (a type name such as "Intersection").
     void fitColumnTo(int column, const QString& text);
+    // The width a column needs to show `text` in a cell without cutting it.
+    int cellWidthFor(const QString& text) const;
     // A column that takes the width the others leave in the grid, more or
     // less than its own, but never less than its title needs: a window of
     // fixed size keeps every title whole when the font or the language

@@ -2,7 +2,8 @@
 // in every language file the program ships: no caption is cut, and a language
 // chosen later reaches every window. Buttons, check
 // boxes, radio buttons, labels, group box titles, tabs and the menu bar must
-// hold their whole text, and each window must be wide enough for its title;
+// hold their whole text, the coordinate columns of the lists any stored
+// position, and each window must be wide enough for its title;
 // texts a window shows later (titles set on opening, meter and status texts)
 // are measured against their control too.
 //
@@ -19,6 +20,7 @@
 #include "app/tf_shell.h"
 #include "app/tf_start.h"
 #include "app/tf_world.h"
+#include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
 #include "foundation/inifile.h"
 #include "foundation/phrasebook.h"
@@ -58,6 +60,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -198,6 +201,45 @@ int ButtonNeeds(const QAbstractButton* b, const QString& text)
     return needed;
 }
 
+// The width a cell of `grid` needs to show `text` whole, as the view sizes a
+// column to its contents: the style's item size and the grid line.
+int CellNeeds(const DataGrid* grid, const QString& text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.fontMetrics = QFontMetrics(grid->font());
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), grid).width()
+           + (grid->showGrid() ? 1 : 0);
+}
+
+// The coordinate columns of `grid` too narrow for a stored text: the wider
+// hemisphere letter with the widest digit.
+QStringList CutCoordinateColumns(const DataGrid* grid)
+{
+    QStringList cut;
+    for (int c = 0; c < grid->gridModel()->columnCount(); ++c) {
+        const QString field = grid->gridModel()->column(c).field.toLower();
+        const bool latitude = field == QLatin1String("lat") || field == QLatin1String("tlat");
+        if ((!latitude && field != QLatin1String("lon") && field != QLatin1String("tlon")) || grid->isColumnHidden(c))
+            continue;
+        QString widest;
+        for (QChar hemisphere : latitude ? QStringLiteral("NS") : QStringLiteral("EW")) {
+            for (QChar d : QStringLiteral("0123456789")) {
+                const QString text = hemisphere + QString(latitude ? 2 : 3, d) + u'*' + QString(2, d) + u'.' + QString(2, d);
+                if (widest.isEmpty() || CellNeeds(grid, text) > CellNeeds(grid, widest))
+                    widest = text;
+            }
+        }
+        if (CellNeeds(grid, widest) > grid->columnWidth(c))
+            cut << Describe(grid, widest + QStringLiteral(" in column ") + field, CellNeeds(grid, widest),
+                            grid->columnWidth(c));
+    }
+    return cut;
+}
+
 // The controls of `window` whose text does not fit them.
 QStringList CutControls(QWidget* window)
 {
@@ -233,6 +275,8 @@ QStringList CutControls(QWidget* window)
         } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
             if (bar->sizeHint().width() > window->width())
                 cut << Describe(bar, QStringLiteral("menu"), bar->sizeHint().width(), window->width());
+        } else if (auto* grid = qobject_cast<DataGrid*>(w); grid && grid->gridModel()) {
+            cut << CutCoordinateColumns(grid);
         }
     }
     return cut;

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -286,6 +287,43 @@ private Q_SLOTS:
         QVERIFY(now.open(QIODevice::ReadOnly) && backup.open(QIODevice::ReadOnly));
         QCOMPARE(backup.readAll(), oldBytes);
         QCOMPARE(now.readAll(), nav::MagDecTableBytes(*model, nav::DecimalYear(QDate::currentDate()), oldBytes.left(136)));
+    }
+
+    // A table path that cannot wrap (one long name here, a path of
+    // backslashes on the system the program is made for) is shortened in the
+    // middle to the page's width rather than cut at its edge; the tool tip
+    // holds it whole.
+    void settingsShortenALongTablePath()
+    {
+        const QString fs = test::MakeSimulatorFolder(m_folder->file(
+            QStringLiteral("Microsoft_Flight_Simulator_2004_A_Century_of_Flight_for_the_Soviet_airliners_of_our_club")));
+        QVERIFY(!fs.isEmpty());
+        CurrentSettings().FSPath = fs;
+        const QString table = QDir::toNativeSeparators(fs + QStringLiteral("Scenery/BASE/Scenery/magdec.bgl"));
+        QString text, tip;
+        int needs = 0, has = 0, right = 0, pageWidth = 0;
+        TF_Setup setup;
+        WhenModal("arvel::TF_Setup", [&](QWidget* w) {
+            test::Child<QTabWidget>(w, "PC")->setCurrentIndex(1);
+            auto* page = test::Child<QWidget>(w, "Tab2");
+            page->layout()->activate();
+            auto* label = test::Child<QLabel>(w, "LMagDecPath");
+            text = label->text();
+            tip = label->toolTip();
+            needs = label->minimumSizeHint().width();
+            has = label->width();
+            right = label->geometry().right();
+            pageWidth = page->width();
+            Screenshot(w, QStringLiteral("settings-long-path"));
+            Click(w, "BCancel");
+        });
+        setup.exec();
+        QCOMPARE(tip, table);
+        QVERIFY2(text.startsWith(table.left(8)) && text.endsWith(QStringLiteral("magdec.bgl")), qPrintable(text));
+        QVERIFY2(needs <= has && right < pageWidth,
+                 qPrintable(QStringLiteral("needs %1 px, has %2, ends at %3 in a page of %4")
+                                .arg(needs).arg(has).arg(right).arg(pageWidth)));
+        QCOMPARE(m_messages->texts(), QStringList());
     }
 };
 
