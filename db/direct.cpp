@@ -1,5 +1,6 @@
 #include "db/direct.h"
 
+#include "db/rowstore.h"
 #include "db/sql.h"
 
 #include <QSqlDriver>
@@ -14,20 +15,6 @@
 
 namespace arvel::db {
 namespace {
-
-bool IsWhole(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 #ifdef ARVEL_HAVE_SQLITE3
 sqlite3* Handle(const QSqlDatabase& db)
@@ -92,7 +79,7 @@ int RepeatedStatement::run(const QVariantList& values)
             int rc;
             if (v.isNull()) {
                 rc = sqlite3_bind_null(st, index);
-            } else if (IsWhole(v)) {
+            } else if (IsWholeNumberValue(v)) {
                 rc = sqlite3_bind_int64(st, index, v.toLongLong());
             } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
                 rc = sqlite3_bind_double(st, index, v.toDouble());
