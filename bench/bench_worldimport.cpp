@@ -93,6 +93,12 @@ BENCHMARK(WholeWorld)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->
 BENCHMARK(OneCountry)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(WholeWorldAgain)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
 
+const bool kGoals = [] {
+    bench::WithinTime("WholeWorld", 30.0, true, {});
+    bench::WithinTime("OneCountry", 2.0, true, {});
+    return true;
+}();
+
 int main(int argc, char** argv)
 {
     return arvel::bench::RunBenchmarks<QCoreApplication>(argc, argv);

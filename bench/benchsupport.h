@@ -254,8 +254,8 @@ public:
             if (s == medians.end())
                 continue;
             const double ms = s->second * 1000.0;
-            std::printf("time %s = %.1f ms (goal <= %.0f ms %s) %s\n", g.subject.c_str(), ms, g.goal * 1000.0,
-                        g.size.c_str(), !g.applies ? "not this size" : ms <= g.goal * 1000.0 ? "ok" : "OVER");
+            std::printf("time %s = %.1f ms (goal <= %.0f ms%s%s) %s\n", g.subject.c_str(), ms, g.goal * 1000.0,
+                        g.size.empty() ? "" : " ", g.size.c_str(), !g.applies ? "not this size" : ms <= g.goal * 1000.0 ? "ok" : "OVER");
         }
         for (const Growth& g : Growths()) {
             const auto time = [this](const std::string& name) {
