@@ -9,6 +9,7 @@
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/vectorstate.h"
 #include "nav/beaconsearch.h"
@@ -144,8 +145,7 @@ void BareSelectOfTheList(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    const QVariant handle = db::Connection().driver()->handle();
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* sqlite = db::SqliteHandle(db::Connection());
     const QByteArray sql = BeaconsListSql().toUtf8();
     for (auto _ : state) {
         ClearUpperVectorState();  // the state the row set reads in

@@ -18,6 +18,7 @@
 #include "app/widgets/searchedit.h"
 #include "bench/benchsupport.h"
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/vectorstate.h"
 #include "reference/pointsdata.h"
@@ -94,8 +95,7 @@ qint64 CountPoints()
 #ifdef ARVEL_BENCH_SQLITE
 sqlite3* Handle()
 {
-    const QVariant handle = db::Connection().driver()->handle();
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return db::SqliteHandle(db::Connection());
 }
 #endif
 

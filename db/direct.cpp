@@ -14,21 +14,21 @@
 #endif
 
 namespace arvel::db {
-namespace {
 
-#ifdef ARVEL_HAVE_SQLITE3
-sqlite3* Handle(const QSqlDatabase& db)
+sqlite3* SqliteHandle(const QSqlDatabase& db)
 {
+#ifdef ARVEL_HAVE_SQLITE3
     if (!db.isValid() || !db.isOpen() || !db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
-}
+#else
+    Q_UNUSED(db);
+    return nullptr;
 #endif
-
-}  // namespace
+}
 
 struct RepeatedStatement::Impl
 {
@@ -49,7 +49,7 @@ RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& sql)
 {
     d->sql = sql;
 #ifdef ARVEL_HAVE_SQLITE3
-    d->handle = Handle(db);
+    d->handle = SqliteHandle(db);
     if (d->handle) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)

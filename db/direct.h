@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 // Statements run many times in a row, straight through SQLite when the
 // connection is Qt's SQLite driver on the library this program links, and
 // through QtSql otherwise. A calculation that commits thousands of rows one
@@ -13,6 +15,10 @@
 // "BEGIN" query for every transaction, bound values copied twice); SQLite
 // itself needs only to bind and step a prepared statement.
 namespace arvel::db {
+
+// The connection's own SQLite handle when its driver is Qt's SQLite driver
+// on the library this program links; null otherwise.
+sqlite3* SqliteHandle(const QSqlDatabase& db);
 
 class RepeatedStatement
 {

@@ -1,6 +1,7 @@
 #include "db/rowset.h"
 
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/vectorstate.h"
 
@@ -19,17 +20,6 @@ namespace arvel::db {
 namespace {
 
 #ifdef ARVEL_HAVE_SQLITE3
-// The connection's own SQLite handle, when the driver is Qt's SQLite driver
-// built on the same library as this program.
-sqlite3* SqliteHandle(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 class Statement
 {
