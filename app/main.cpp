@@ -10,7 +10,7 @@
 #include "foundation/messages.h"
 #include "reference/beaconsdata.h"
 #include "reference/airportdata.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ap.h"
 #include "reference/tf_beacon.h"
 #include "reference/tf_goready.h"
@@ -22,10 +22,10 @@
 #include "reference/tf_vpp.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 
 int main(int argc, char** argv)
 {
@@ -48,7 +48,10 @@ int main(int argc, char** argv)
     arvel::TF_PPMSel pointPicker(&main);
     arvel::TF_Points routeEditor(main.QRoutes(), pointPicker, &main);
     arvel::TF_RCreate routeCreation(main.QRoutes(), &main);
-    routeEditor.setPointEditor(pointsList, pointEditor);
+    routeEditor.setPointEditor(pointsList, [&pointEditor] {
+            pointEditor.setMode(arvel::TF_PPM::Mode::Edit);
+            pointEditor.exec();
+        });
     arvel::TF_PSH exportToNA(main.QRoutes(), &main);
     routeEditor.setExportDialog(exportToNA);
     arvel::ConnectRouteWindows(main, routeCreation, routeEditor);

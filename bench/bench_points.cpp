@@ -21,10 +21,10 @@
 #include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/vectorstate.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,11 +15,11 @@
 #include "nav/coords.h"
 #include "nav/mocalc.h"
 #include "nav/runwaycorrection.h"
-#include "reference/numberfield.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/numberfield.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_gopunkts.h"
 #include "reference/tf_vpp.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 
 #include <QShowEvent>
 #include <QHeaderView>

@@ -13,8 +13,8 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "reference/beaconsdata.h"
-#include "reference/coordinateentry.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/coordinateentry.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QDoubleValidator>
 #include <QIntValidator>

@@ -10,8 +10,8 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
-#include "reference/coordinateentry.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/coordinateentry.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QShowEvent>
 

@@ -11,9 +11,9 @@
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
 #include "nav/coords.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_gop.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 
 #include <QShowEvent>
 

@@ -13,9 +13,9 @@
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
 #include "nav/mocalc.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "report/moreport.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QShowEvent>
 #include <QMenu>

@@ -14,9 +14,9 @@
 #include "nav/coords.h"
 #include "nav/magdec.h"
 #include "nav/routecalc.h"
-#include "reference/coordinateentry.h"
-#include "reference/pointsdata.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/coordinateentry.h"
+#include "app/widgets/pointsdata.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QDoubleValidator>
 #include <QLocale>

@@ -11,10 +11,10 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
-#include "routes/tf_ppmsel.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/tf_ppmsel.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QHeaderView>
 

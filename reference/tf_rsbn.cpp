@@ -13,7 +13,7 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "reference/beaconsdata.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -13,9 +13,9 @@
 #include "nav/coords.h"
 #include "nav/magdec.h"
 #include "nav/runwaycorrection.h"
-#include "reference/coordinateentry.h"
-#include "reference/numberfield.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/coordinateentry.h"
+#include "app/widgets/numberfield.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QShowEvent>
 

@@ -14,13 +14,12 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/routecalc.h"
-#include "reference/pointsdata.h"
-#include "reference/tf_ppm.h"
+#include "app/widgets/pointsdata.h"
 #include "report/flightlog.h"
 #include "routes/routedata.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_psh.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -572,17 +571,11 @@ void TF_Points::BCalcClick()
 
 // ---- Properties, print and exports --------------------------------------------------
 
-void TF_Points::setPointEditor(PointsList& points, TF_PPM& editor)
+void TF_Points::setPointEditor(PointsList& points, std::function<void()> editCurrentPoint)
 {
-    QPointer<TF_PPM> e(&editor);
     PointsList* list = &points;
-    m_pointProperties = [list, e](qint64 punkt) {
-        if (!e)
-            return false;
-        return ShowOnPoint(*list, punkt, [e] {
-            e->setMode(TF_PPM::Mode::Edit);
-            e->exec();
-        });
+    m_pointProperties = [list, show = std::move(editCurrentPoint)](qint64 punkt) {
+        return show && ShowOnPoint(*list, punkt, show);
     };
 }
 

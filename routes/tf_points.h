@@ -20,7 +20,6 @@ class TF_Points;
 
 class PointsList;
 class ProgressMeter;
-class TF_PPM;
 class TF_PPMSel;
 class TF_PSH;
 class TF_RSBNSel;
@@ -59,8 +58,9 @@ public:
     // editor in edit mode on the row's point through the program's points
     // list, positioned on it and closed again afterwards; then the routes
     // list and the point list are read again, as the editor may have made
-    // the route not calculated. Both outlive the window.
-    void setPointEditor(PointsList& points, TF_PPM& editor);
+    // the route not calculated. `editCurrentPoint` shows the editor in edit
+    // mode on the list's current point; the list outlives the window.
+    void setPointEditor(PointsList& points, std::function<void()> editCurrentPoint);
 
     // "Airport properties" opens `window` (the airport window) the same way on
     // the row's airport; afterwards the point list is read again on the same

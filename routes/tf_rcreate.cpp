@@ -10,7 +10,7 @@
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
 #include "routes/routedata.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QShowEvent>
 

@@ -27,7 +27,7 @@
 #include "foundation/settings.h"
 #include "reference/airportdata.h"
 #include "reference/beaconsdata.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ap.h"
 #include "reference/tf_beacon.h"
 #include "reference/tf_gop.h"
@@ -40,10 +40,10 @@
 #include "report/reportlayout.h"
 #include "report/reporttemplate.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractItemView>
@@ -134,7 +134,10 @@ struct ProgramWindows
 
     ProgramWindows()
     {
-        routeEditor.setPointEditor(pointsList, pointEditor);
+        routeEditor.setPointEditor(pointsList, [&pointEditor] {
+            pointEditor.setMode(TF_PPM::Mode::Edit);
+            pointEditor.exec();
+        });
         routeEditor.setBeaconPicker(beaconPicker);
         routeEditor.setExportDialog(exportToNA);
         routeEditor.setAirportWindow(pointsList, airportWindow);

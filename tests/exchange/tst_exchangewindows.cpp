@@ -6,7 +6,7 @@
 #include "app/tf_main.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
 #include "tests/exchange/exchangefixture.h"

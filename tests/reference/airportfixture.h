@@ -11,8 +11,8 @@
 #include "reference/tf_gop.h"
 #include "reference/tf_gopunkts.h"
 #include "reference/tf_vpp.h"
-#include "routes/tf_ppmsel.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_ppmsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 #include "tests/reference/pointsfixture.h"
 #include "tests/support/airportrows.h"
 

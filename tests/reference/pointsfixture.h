@@ -8,7 +8,7 @@
 #include "db/sql.h"
 #include "foundation/settings.h"
 #include "nav/magdec.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
 #include "tests/support/testsupport.h"

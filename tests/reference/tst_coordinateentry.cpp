@@ -1,5 +1,5 @@
 #include "foundation/phrasebook.h"
-#include "reference/coordinateentry.h"
+#include "app/widgets/coordinateentry.h"
 #include "tests/support/testsupport.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/widgets/reportpageview.h"
 #include "report/flightlog.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "tests/report/flightlogfixture.h"
 #include "tests/report/reporttesting.h"
 #include "tests/support/widgettesting.h"

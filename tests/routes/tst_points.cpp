@@ -1,12 +1,12 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
-#include "routes/flightleveledit.h"
+#include "app/widgets/flightleveledit.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_ppmsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 #include "tests/routes/routesfixture.h"
 
 #include <QDialog>
@@ -575,7 +575,10 @@ private Q_SLOTS:
     {
         PointsList points;
         TF_PPM ppm(points);
-        editor->setPointEditor(points, ppm);
+        editor->setPointEditor(points, [&ppm] {
+            ppm.setMode(TF_PPM::Mode::Edit);
+            ppm.exec();
+        });
         const qint64 route = threePointRoute(true);
         openOn(route, 2);
         RecordingMessages messages;

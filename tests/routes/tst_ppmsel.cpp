@@ -1,7 +1,7 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/searchedit.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "tests/routes/routesfixture.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "app/widgets/searchedit.h"
 #include "routes/routedata.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_rcreate.h"
 #include "tests/routes/routesfixture.h"
 

@@ -2,7 +2,7 @@
 #include "app/widgets/datagrid.h"
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 #include "routes/tf_rcreate.h"
 #include "tests/routes/routesfixture.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/phrasebook.h"
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 #include "tests/routes/routesfixture.h"
 
 #include <QPushButton>

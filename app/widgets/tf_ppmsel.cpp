@@ -1,4 +1,4 @@
-#include "routes/tf_ppmsel.h"
+#include "app/widgets/tf_ppmsel.h"
 
 #include "ui_tf_ppmsel.h"
 
@@ -9,8 +9,8 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
-#include "reference/pointsdata.h"
-#include "routes/uppercaseedit.h"
+#include "app/widgets/pointsdata.h"
+#include "app/widgets/uppercaseedit.h"
 
 
 namespace arvel {

@@ -1,4 +1,4 @@
-#include "routes/tf_rsbnsel.h"
+#include "app/widgets/tf_rsbnsel.h"
 
 #include "ui_tf_rsbnsel.h"
 

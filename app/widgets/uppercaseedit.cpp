@@ -1,4 +1,4 @@
-#include "routes/uppercaseedit.h"
+#include "app/widgets/uppercaseedit.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "reference/pointsdata.h"
+#include "app/widgets/pointsdata.h"
 
 #include "app/guards.h"
 #include "db/database.h"

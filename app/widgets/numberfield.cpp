@@ -1,4 +1,4 @@
-#include "reference/numberfield.h"
+#include "app/widgets/numberfield.h"
 
 #include "foundation/displayformat.h"
 

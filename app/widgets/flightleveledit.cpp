@@ -1,4 +1,4 @@
-#include "routes/flightleveledit.h"
+#include "app/widgets/flightleveledit.h"
 
 #include "foundation/displayformat.h"
 

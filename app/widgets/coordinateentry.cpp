@@ -1,4 +1,4 @@
-#include "reference/coordinateentry.h"
+#include "app/widgets/coordinateentry.h"
 
 #include "app/widgets/enterkey.h"
 #include "foundation/messages.h"
