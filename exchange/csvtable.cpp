@@ -4,14 +4,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace arvel::exchange {
 namespace {
 
 enum class Record { Read, End, OpenQuote };
 
 // Reads the record starting at `pos` into `fields` and moves `pos` past its
-// line end. Fields stay bytes until a row is known to be kept.
-Record NextRecord(const QByteArray& data, qsizetype& pos, QList<QByteArray>& fields)
+// line end; `line` counts the line ends passed (quoted ones too). Fields stay
+// bytes until a row is known to be kept.
+Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, QList<QByteArray>& fields)
 {
     fields.clear();
     const qsizetype size = data.size();
@@ -31,6 +34,8 @@ Record NextRecord(const QByteArray& data, qsizetype& pos, QList<QByteArray>& fie
                 quoted = false;
             } else {
                 field += c;
+                if (c == '\n')
+                    ++line;
             }
             ++pos;
             continue;
@@ -42,6 +47,7 @@ Record NextRecord(const QByteArray& data, qsizetype& pos, QList<QByteArray>& fie
             field.clear();
         } else if (c == '\n' || c == '\r') {
             ++pos;
+            ++line;
             if (c == '\r' && pos < size && data[pos] == '\n')
                 ++pos;
             fields << field;
@@ -89,16 +95,23 @@ QString CsvTable::value(qsizetype row, qsizetype c) const
 std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter, QString* error)
 {
     qsizetype pos = 0;
+    qsizetype line = 0;
     // A byte order mark would become part of the first column's name.
     if (utf8.startsWith("\xEF\xBB\xBF"))
         pos = 3;
     QList<QByteArray> fields;
-    if (NextRecord(utf8, pos, fields) != Record::Read) {
+    if (NextRecord(utf8, pos, line, fields) != Record::Read) {
         SetError(error, QStringLiteral("no header line"));
         return std::nullopt;
     }
     CsvTable table;
     table.header = Decode(fields);
+    for (const QString& name : filter.required) {
+        if (table.column(name) < 0) {
+            SetError(error, QStringLiteral("no column %1").arg(name));
+            return std::nullopt;
+        }
+    }
     struct Key
     {
         qsizetype column;
@@ -115,21 +128,32 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
     }
     const auto kept = [&keys](const QList<QByteArray>& fields) {
         for (const Key& k : keys) {
-            if (k.column >= fields.size() || !k.values->contains(QString::fromUtf8(fields[k.column])))
+            if (!k.values->contains(QString::fromUtf8(fields[k.column])))
                 return false;
         }
         return true;
     };
+    const qsizetype width = table.header.size();
     for (;;) {
-        const Record r = NextRecord(utf8, pos, fields);
+        const qsizetype first = line + 1;
+        const Record r = NextRecord(utf8, pos, line, fields);
         if (r == Record::End)
             break;
         if (r == Record::OpenQuote) {
-            SetError(error, QStringLiteral("a quoted field is not closed"));
+            SetError(error, QStringLiteral("line %1: a quoted field is not closed").arg(first));
             return std::nullopt;
         }
         if (fields.size() == 1 && fields.first().isEmpty())
             continue;  // blank line
+        // A row cut short (a file that ends early, a damaged line) would
+        // otherwise read its missing fields as empty and its last field cut.
+        if (fields.size() != width) {
+            SetError(error, QStringLiteral("line %1 has %2 fields where the header has %3")
+                                .arg(first)
+                                .arg(fields.size())
+                                .arg(width));
+            return std::nullopt;
+        }
         if (!kept(fields))
             continue;
         table.rows << Decode(fields);
@@ -137,26 +161,85 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
     return table;
 }
 
+std::optional<QByteArray> Gunzip(const QByteArray& gzip, QString* error)
+{
+    const auto magic = [](const char* p, qsizetype left) {
+        return left >= 2 && uchar(p[0]) == 0x1f && uchar(p[1]) == 0x8b;
+    };
+    if (!magic(gzip.constData(), gzip.size())) {
+        SetError(error, QStringLiteral("not gzip data"));
+        return std::nullopt;
+    }
+    if (gzip.size() > kMaxGunzipBytes) {
+        SetError(error, QStringLiteral("more than %1 bytes compressed").arg(kMaxGunzipBytes));
+        return std::nullopt;
+    }
+    z_stream z{};
+    // 16 + window bits: a gzip wrapper, whose trailer inflate checks (CRC-32
+    // and length of each member) before it reports the end of the stream.
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        SetError(error, QStringLiteral("out of memory"));
+        return std::nullopt;
+    }
+    // Bounded so that the whole input fits inflate's 32-bit count at once.
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
+    z.avail_in = uInt(gzip.size());
+    QByteArray out;
+    char buffer[1 << 16];
+    QString problem;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        if (out.size() > kMaxGunzipBytes) {
+            problem = QStringLiteral("more than %1 bytes uncompressed").arg(kMaxGunzipBytes);
+            break;
+        }
+        if (r == Z_STREAM_END) {
+            if (z.avail_in == 0)
+                break;
+            // Concatenated members are one gzip file; anything else after a
+            // trailer is not part of it.
+            if (!magic(reinterpret_cast<const char*>(z.next_in), z.avail_in)) {
+                problem = QStringLiteral("data after the end of the compressed stream");
+                break;
+            }
+            inflateReset(&z);
+            continue;
+        }
+        if (r == Z_OK)
+            continue;
+        if (r == Z_BUF_ERROR && z.avail_in == 0)
+            problem = QStringLiteral("the data ends early (cut short)");
+        else
+            problem = QStringLiteral("damaged data (%1)").arg(QString::fromLatin1(z.msg ? z.msg : "inflate failed"));
+        break;
+    }
+    inflateEnd(&z);
+    if (!problem.isEmpty()) {
+        SetError(error, problem);
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error)
 {
-    gzFile file = gzopen(QFile::encodeName(path).constData(), "rb");
-    if (!file) {
-        SetError(error, QStringLiteral("cannot open %1").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    QByteArray data;
-    char buffer[1 << 16];
-    int n = 0;
-    while ((n = gzread(file, buffer, sizeof buffer)) > 0)
-        data.append(buffer, n);
-    int code = Z_OK;
-    const char* message = n < 0 ? gzerror(file, &code) : nullptr;
-    const QString text = message ? QString::fromLocal8Bit(message) : QString();
-    gzclose(file);
-    if (n < 0) {
-        SetError(error, QStringLiteral("cannot uncompress %1: %2").arg(path, text));
+    const QByteArray compressed = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
+    QString problem;
+    auto data = Gunzip(compressed, &problem);
+    if (!data)
+        SetError(error, QStringLiteral("cannot uncompress %1: %2").arg(path, problem));
     return data;
 }
 

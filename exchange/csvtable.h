@@ -39,6 +39,9 @@ struct CsvFilter
         QSet<QString> values;
     };
     QList<Condition> conditions;
+    // Columns the reader of the table needs: a header lacking one refuses
+    // the file, so that a missing column never reads as empty fields.
+    QStringList required;
 
     CsvFilter() = default;
     CsvFilter(const QString& column, const QSet<QString>& values) { where(column, values); }
@@ -47,18 +50,33 @@ struct CsvFilter
         conditions.append({column, values});
         return *this;
     }
+    CsvFilter& needs(const QStringList& columns)
+    {
+        required += columns;
+        return *this;
+    }
 };
 
 // Parses a whole table. nullopt, with *error set, for an empty text, a quote
-// left open at the end, or a filter column the header lacks.
+// left open at the end, a row (kept or not) whose number of fields differs
+// from the header's (the line is named), or a filter or required column the
+// header lacks. A table is thus never a part of its text.
 std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter = {}, QString* error = nullptr);
 
 // Reads a file, uncompressing it first when its name ends in ".gz" (gzip).
-// nullopt, with *error naming the file, when it cannot be read or parsed.
+// nullopt, with *error naming the file, when it cannot be read, uncompressed
+// or parsed.
 std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter = {}, QString* error = nullptr);
 
-// The bytes of a gzip file, uncompressed; nullopt when it cannot be opened or
-// is damaged.
+// The uncompressed bytes of gzip data: one or more members, each checked
+// against its trailer (CRC-32 and length). nullopt, with *error saying why,
+// for data that is not gzip, is damaged, ends before its last trailer, has
+// anything but another member after a trailer, or uncompresses to more than
+// kMaxGunzipBytes.
+std::optional<QByteArray> Gunzip(const QByteArray& gzip, QString* error = nullptr);
+inline constexpr qsizetype kMaxGunzipBytes = qsizetype(1) << 30;
+
+// Gunzip of a whole file; the error names the file.
 std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error = nullptr);
 
 }  // namespace arvel::exchange

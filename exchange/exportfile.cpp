@@ -101,6 +101,9 @@ std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint6
         route = nav::ReadRouteReport(db, routeCode);
     } catch (const db::SqlError&) {
         route.reset();
+    } catch (const nav::StoredValueError& e) {
+        ShowError(owner, Tr(phrase::ErrorQueryOpen) + queryName + u'\n' + e.message());
+        return std::nullopt;
     }
     if (!route || route->points.empty()) {
         ShowError(owner, Tr(phrase::ErrorQueryOpen) + queryName);

@@ -77,6 +77,8 @@ std::optional<FlightPlanWaypoint> ReadWaypoint(const QString& value)
 
     FlightPlanWaypoint w;
     w.id = fields[base].trimmed();
+    if (nav::HasControlChars(w.id))
+        return std::nullopt;
     const QString letter = fields[base + 1].trimmed();
     if (letter.isEmpty())
         return std::nullopt;
@@ -155,12 +157,26 @@ FlightPlanReading ReadFlightPlan(const QByteArray& bytes)
     r.plan.cruisingAltitude = ini.readInteger(kSection, QStringLiteral("cruising_altitude"), 0);
     r.plan.departureId = ini.readString(kSection, QStringLiteral("departure_id"));
     r.plan.destinationId = ini.readString(kSection, QStringLiteral("destination_id"));
+    if (nav::HasControlChars(r.plan.departureId))
+        return Refused(FlightPlanProblem::WrongFormat, QStringLiteral("departure_id"));
+    if (nav::HasControlChars(r.plan.destinationId))
+        return Refused(FlightPlanProblem::WrongFormat, QStringLiteral("destination_id"));
     r.plan.waypoints.reserve(entries.size());
     for (const auto& [index, value] : entries) {
         std::optional<FlightPlanWaypoint> w = ReadWaypoint(value);
         if (!w)
             return Refused(FlightPlanProblem::WrongFormat, WaypointKey(index));
+        if (w->id.size() > kPlanIdLength) {
+            if (!r.plan.shortenedIds.contains(w->id))
+                r.plan.shortenedIds << w->id;
+            w->id.truncate(kPlanIdLength);
+        }
         r.plan.waypoints.push_back(std::move(*w));
+    }
+    for (const QString& entry : {r.plan.departureId, r.plan.destinationId}) {
+        const QString id = nav::FirstCommaField(entry);
+        if (id.size() > kPlanIdLength && !r.plan.shortenedIds.contains(id))
+            r.plan.shortenedIds << id;
     }
     return r;
 }
@@ -197,16 +213,19 @@ QByteArray WriteFlightPlan(const nav::RouteReport& route)
 {
     const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
     QStringList lines;
+    // A stored text with a line break would end its entry early and make the
+    // rest a line of its own.
+    const auto one = [](const QString& text) { return nav::ControlCharsToBlanks(text); };
     lines << QStringLiteral("[flightplan]")
-          << QStringLiteral("title=") + route.apV + QStringLiteral(" to ") + route.apP
-          << QStringLiteral("description=") + route.apV + QStringLiteral(", ") + route.apP
+          << QStringLiteral("title=") + one(route.apV) + QStringLiteral(" to ") + one(route.apP)
+          << QStringLiteral("description=") + one(route.apV) + QStringLiteral(", ") + one(route.apP)
           << QStringLiteral("type=VFR") << QStringLiteral("routetype=1")
           << QStringLiteral("cruising_altitude=") + QString::number(feet)
-          << QStringLiteral("departure_id=") + route.depID
-          << QStringLiteral("destination_id=") + route.destID;
+          << QStringLiteral("departure_id=") + one(route.depID)
+          << QStringLiteral("destination_id=") + one(route.destID);
     int k = 0;
     for (const nav::RoutePointReport& p : route.points) {
-        lines << WaypointKey(k++) + u'=' + p.id + QStringLiteral(", ") + WaypointTypeLetter(p.type)
+        lines << WaypointKey(k++) + u'=' + one(p.id) + QStringLiteral(", ") + WaypointTypeLetter(one(p.type))
                 + QStringLiteral(", ") + FlightPlanLatitude(p.lat) + QStringLiteral(", ")
                 + FlightPlanLongitude(p.lon) + QStringLiteral(", ") + ElevationText(p.h) + QStringLiteral(", ");
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -44,13 +45,21 @@ struct FlightPlan
     QString departureId;       // the whole departure_id entry, "" when missing
     QString destinationId;
     std::vector<FlightPlanWaypoint> waypoints;  // waypoint.0 first
+    // Identifiers longer than a stored ID (kPlanIdLength), as the file gives
+    // them; the waypoints hold their first kPlanIdLength characters.
+    QStringList shortenedIds;
 };
+
+// The length of Punkts.ID and of the route's airport IDs (AP_V, AP_P).
+inline constexpr int kPlanIdLength = 10;
 
 // Why a file was refused. Unreadable: the file cannot be read or holds no
 // waypoint entry ("Error of reading the file"). WrongFormat: anything else
 // ("Wrong format of the file"): no [flightplan] section, only waypoint.0, a
 // waypoint.K missing between 0 and the last index, an entry with fewer than
-// five fields, an empty type, a coordinate or elevation that cannot be read.
+// five fields, an empty type, a coordinate or elevation that cannot be read,
+// a control character (NUL, CR, LF, TAB...) in an identifier or in the
+// departure or destination entry, which are stored and written out again.
 enum class FlightPlanProblem { None, Unreadable, WrongFormat };
 
 struct FlightPlanReading

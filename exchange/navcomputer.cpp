@@ -92,8 +92,8 @@ QByteArray NARouteFileBytes(const nav::RouteReport& route)
         const qint64 metres = p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0;
         text += TwoDecimals(Tenths(p.ozmpuV)) + QStringLiteral(",0,0,0,") + QString::number(metres) + u','
             + QString::number(channel) + QStringLiteral(",5,") + am + u',' + dm + u','
-            + QString::number(Tenths(p.ipu)) + u',' + am + u',' + dm + QStringLiteral(",\"") + p.id + u'-'
-            + route.points[j + 1].id + QStringLiteral("\"\r\n");
+            + QString::number(Tenths(p.ipu)) + u',' + am + u',' + dm + QStringLiteral(",\"") + nav::ControlCharsToBlanks(p.id) + u'-'
+            + nav::ControlCharsToBlanks(route.points[j + 1].id) + QStringLiteral("\"\r\n");
     }
     return SimulatorText(text);
 }

@@ -71,7 +71,10 @@ qint64 InsertRoute(const QSqlDatabase& db, const QString& name, const FlightPlan
     const qint64 fl = qint64(nav::RoundHalfEven(plan.cruisingAltitude / kFeetPerMetre));
     db::Query q(db, QStringLiteral("INSERT INTO Routes (Name, FL, AP_V, AP_P, Dep_ID, Dest_ID, FCalc) "
                                    "VALUES (?, ?, ?, ?, ?, ?, FALSE)"));
-    q.bind(name).bind(fl).bind(nav::FirstCommaField(plan.departureId)).bind(nav::FirstCommaField(plan.destinationId))
+    q.bind(name)
+        .bind(fl)
+        .bind(nav::FirstCommaField(plan.departureId).left(kPlanIdLength))
+        .bind(nav::FirstCommaField(plan.destinationId).left(kPlanIdLength))
         .bind(plan.departureId).bind(plan.destinationId).exec();
     return q.lastInsertId();
 }
@@ -147,6 +150,8 @@ std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QStr
         }
         table = "Routes";
         transaction.commit();
+        if (!plan.shortenedIds.isEmpty())
+            result.note = Tr(phrase::PlanIdsShortened) + u' ' + plan.shortenedIds.join(QStringLiteral(", "));
     } catch (const db::SqlError&) {
         return Fail(owner, SavingRecordText(table));
     } catch (const nav::CoordinateError& e) {

@@ -15,6 +15,9 @@ struct ImportedRoute
     qint64 routeCode = 0;
     int waypoints = 0;  // route points written, one per waypoint of the file
     int newPoints = 0;  // Punkts rows the database did not hold yet
+    // For the user when not empty: the identifiers longer than a stored ID,
+    // stored by their first 10 characters (PlanIdsShortened and the list).
+    QString note;
 };
 
 // Imports `fileName` into `db`: a Routes row named after the file (without
@@ -24,6 +27,10 @@ struct ImportedRoute
 // Dest_ID, FCalc FALSE; a Points row per waypoint in file order; a Punkts row
 // for each waypoint the database lacks, its declination MS from the
 // simulator's table below `fsPath` and its elevation H from the file.
+//
+// An identifier longer than 10 characters (a waypoint's, or the departure's
+// or destination's in AP_V / AP_P) is stored by its first 10; the result's
+// note names them.
 //
 // A waypoint is the stored point with the same ID (any case) and type and,
 // unless it is an airport, the same position: importing a plan again adds no

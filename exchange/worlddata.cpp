@@ -65,10 +65,12 @@ nav::Position PositionOf(const QString& lat, const QString& lon)
     return {nav::StoredCoordToRadians(lat), nav::StoredCoordToRadians(lon)};
 }
 
-// An identifier the program can store: upper case, 1 to 10 characters.
+// An identifier the program can store: upper case, 1 to 10 characters, on
+// one line (the data holds a few with line breaks, which would break every
+// line-based file the identifier is written into).
 QString IdText(const QString& text)
 {
-    const QString id = text.trimmed().toUpper();
+    const QString id = nav::ControlCharsToBlanks(text).trimmed().toUpper();
     return id.size() <= kIdLength ? id : QString();
 }
 
@@ -97,7 +99,7 @@ std::optional<WorldPoint> PointOf(const CsvTable& t, qsizetype row, const QStrin
     p.source = t.value(row, QStringLiteral("id"));
     p.id = id;
     p.type = type;
-    p.name = t.value(row, QStringLiteral("name")).trimmed().left(kNameLength);
+    p.name = nav::ControlCharsToBlanks(t.value(row, QStringLiteral("name"))).trimmed().left(kNameLength);
     p.lat = place->lat;
     p.lon = place->lon;
     return p;
@@ -124,7 +126,8 @@ void SetWorldDataFolder(const QString& folder)
 
 std::optional<QList<Country>> ReadCountries(const QString& dataFolder, QString* error)
 {
-    const auto table = ReadCsvFile(WithTrailingSlash(dataFolder) + kCountriesFile, {}, error);
+    const auto table = ReadCsvFile(WithTrailingSlash(dataFolder) + kCountriesFile,
+                                   CsvFilter().needs({QStringLiteral("code"), QStringLiteral("name")}), error);
     if (!table)
         return std::nullopt;
     const qsizetype code = table->column(QStringLiteral("code"));

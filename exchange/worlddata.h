@@ -21,6 +21,28 @@ inline const QString kFrequenciesFile = QStringLiteral("ourairports/airport-freq
 inline const QString kCountriesFile = QStringLiteral("ourairports/countries.csv");
 inline const QString kWmmFile = QStringLiteral("wmm/WMM2025.COF");
 
+// The columns the mapping below reads from each file. A file lacking one is
+// refused whole: read as empty fields, a missing position column would turn
+// every row into "no position" and a missing identifier column into rows the
+// import cannot find again.
+inline const QStringList kAirportsNeeded{
+    QStringLiteral("id"),           QStringLiteral("ident"),         QStringLiteral("type"),
+    QStringLiteral("name"),         QStringLiteral("latitude_deg"),  QStringLiteral("longitude_deg"),
+    QStringLiteral("elevation_ft"), QStringLiteral("iso_country"),   QStringLiteral("icao_code"),
+    QStringLiteral("gps_code"),     QStringLiteral("local_code")};
+inline const QStringList kFrequenciesNeeded{QStringLiteral("airport_ref"), QStringLiteral("type"),
+                                           QStringLiteral("frequency_mhz")};
+inline const QStringList kRunwaysNeeded{
+    QStringLiteral("id"),          QStringLiteral("airport_ref"),     QStringLiteral("closed"),
+    QStringLiteral("le_ident"),    QStringLiteral("le_latitude_deg"), QStringLiteral("le_longitude_deg"),
+    QStringLiteral("le_heading_degT"), QStringLiteral("he_ident"),    QStringLiteral("he_latitude_deg"),
+    QStringLiteral("he_longitude_deg"), QStringLiteral("he_heading_degT")};
+inline const QStringList kNavaidsNeeded{
+    QStringLiteral("id"),          QStringLiteral("ident"),         QStringLiteral("name"),
+    QStringLiteral("type"),        QStringLiteral("frequency_khz"), QStringLiteral("latitude_deg"),
+    QStringLiteral("longitude_deg"), QStringLiteral("iso_country"), QStringLiteral("slaved_variation_deg"),
+    QStringLiteral("magnetic_variation_deg"), QStringLiteral("power")};
+
 // The data folder (with a trailing '/'): data/ of the program folder when it
 // holds the world data, else data/ beside the executable (arvel-tool --dir
 // names a folder that holds only a database). SetWorldDataFolder overrides

@@ -558,14 +558,14 @@ Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countr
         airports.where(QStringLiteral("iso_country"), countries);
         navaids.where(QStringLiteral("iso_country"), countries);
     }
-    in.airports = Read(data + kAirportsFile, airports);
+    in.airports = Read(data + kAirportsFile, airports.needs(kAirportsNeeded));
     const QSet<QString> ids = ColumnValues(in.airports, QStringLiteral("id"));
     tell();
-    in.frequencies = Read(data + kFrequenciesFile, {QStringLiteral("airport_ref"), ids});
+    in.frequencies = Read(data + kFrequenciesFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kFrequenciesNeeded));
     tell();
-    in.runways = Read(data + kRunwaysFile, {QStringLiteral("airport_ref"), ids});
+    in.runways = Read(data + kRunwaysFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kRunwaysNeeded));
     tell();
-    in.navaids = Read(data + kNavaidsFile, navaids);
+    in.navaids = Read(data + kNavaidsFile, navaids.needs(kNavaidsNeeded));
     return in;
 }
 

@@ -93,6 +93,7 @@ QString Tr(const Phrase& phrase);
     X(Q40NorthEastOnly, "The Q-40 takes points of the northern and eastern hemispheres only. Export impossible because of the point") \
     X(Q40PointsLeftOut, "The Q-40 holds 90 points. Points of the route not written:") \
     X(NALegsLeftOut, "The cell holds 65 legs. Legs of the route not written:") \
+    X(PlanIdsShortened, "Identifiers longer than 10 characters were stored by their first 10:") \
     /* The world data import, the first start and the declination table update (not in the original phrase set). "%1", "%2" ... stand for numbers and names filled in when the text is shown; a translation keeps them. */ \
     X(WorldReading, "Reading the world data...") \
     X(WorldAirports, "Airports...") \

@@ -316,9 +316,13 @@ double RoundHalfEven(double x)
 
 double RoundTenth(double x)
 {
-    // Divided rather than multiplied by 0.1, so the result is the double
-    // nearest to the decimal value (6199 / 10 is 619.9 exactly as printed).
-    return RoundHalfEven(x / 0.1) / 10.0;
+    // Ten times the value, not the value over 0.1: the double 0.1 is a
+    // little more than a tenth, so x / 0.1 falls just short of the ties the
+    // product reaches (0.35 * 10 is 3.5, 0.35 / 0.1 is 3.4999999999999996)
+    // and rounds them the other way. The count of tenths is then divided by
+    // 10, not multiplied by 0.1, so the result is the double nearest to the
+    // decimal value (6199 / 10 is 619.9 exactly as printed).
+    return RoundHalfEven(x * 10.0) / 10.0;
 }
 
 namespace {
@@ -390,6 +394,40 @@ QString ReplaceAllChars(const QString& text, QChar ch, const QString& replacemen
     QString t = text;
     t.replace(ch, replacement);
     return t;
+}
+
+namespace {
+
+bool IsControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+}  // namespace
+
+QString ControlCharsToBlanks(const QString& text)
+{
+    if (!HasControlChars(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        if (IsControl(c)) {
+            if (!inRun)
+                out += u' ';
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+bool HasControlChars(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), IsControl);
 }
 
 QString ApostrophesToBackquotes(const QString& text)

@@ -101,10 +101,18 @@ QString FirstCommaField(const QString& text);
 QString DropCommaFields(const QString& text, int n);
 QString ReplaceAllChars(const QString& text, QChar ch, const QString& replacement);
 QString ApostrophesToBackquotes(const QString& text);
+// Every run of control characters (C0 with CR, LF and TAB, DEL, C1, the line
+// and paragraph separators) as one blank: a value that must stay on its line.
+QString ControlCharsToBlanks(const QString& text);
+// True when the text holds any of those characters (NUL included).
+bool HasControlChars(const QString& text);
 
 // The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);
 // x rounded to one decimal, halves to even: the rounding of every stored value.
+// The tie is judged on x * 10 as a double (0.35 and 0.15 are ties, going to
+// 0.4 and 0.2), where RoundToTenths judges the fraction left after the whole
+// part (12.35 gives 12.4 here, 12.3 there).
 double RoundTenth(double x);
 
 // The stored coordinate text of signed decimal degrees (north and east

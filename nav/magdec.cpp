@@ -2,11 +2,14 @@
 
 #include "foundation/filepaths.h"
 #include "nav/coords.h"
+#include "nav/wmm.h"
 
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace arvel::nav {
 namespace {
@@ -42,7 +45,55 @@ Reading ReadForTable(const QString& text)
     return r;
 }
 
+struct ModelNode
+{
+    qsizetype offset;    // of the node's cell in the grid
+    double declination;  // the model's, degrees
+};
+
+// The yardstick's nodes: every 10 degrees from 60 S to 60 N, where the
+// horizontal field is strong enough for declination to be steady (the
+// threshold the table writer's compass check uses). Beyond 60 degrees the
+// magnetic poles wander by degrees a year and the declination with them.
+const std::vector<ModelNode>& ModelNodes()
+{
+    static const std::vector<ModelNode> nodes = [] {
+        const MagneticModel& model = BuiltInMagneticModel();
+        std::vector<ModelNode> out;
+        for (int lat = -60; lat <= 60; lat += 10) {
+            for (int lon = 0; lon < 360; lon += 10) {
+                const MagneticField f = model.field(lat, lon, 0.0, model.epoch());
+                if (f.horizontal < 6000.0)
+                    continue;
+                out.push_back({2 * (qsizetype(lon) * kMagDecRows + (lat + 90)), f.declination});
+            }
+        }
+        return out;
+    }();
+    return nodes;
+}
+
+double CellDegrees(const QByteArray& cells, qsizetype offset)
+{
+    const auto k = qint16(quint16(quint8(cells[offset])) | quint16(quint8(cells[offset + 1])) << 8);
+    return k * kMagDecUnit;
+}
+
 }  // namespace
+
+double MagDecDeviationFromModel(const QByteArray& cells)
+{
+    const std::vector<ModelNode>& nodes = ModelNodes();
+    std::vector<double> deviations;
+    deviations.reserve(nodes.size());
+    for (const ModelNode& n : nodes) {
+        const double d = std::fabs(std::remainder(CellDegrees(cells, n.offset) - n.declination, 360.0));
+        deviations.push_back(d);
+    }
+    const auto middle = deviations.begin() + qsizetype(deviations.size() / 2);
+    std::nth_element(deviations.begin(), middle, deviations.end());
+    return *middle;
+}
 
 QString MagDecTablePath(const QString& fsPath)
 {
@@ -89,6 +140,11 @@ std::optional<MagDecTable> MagDecTable::fromBytes(const QByteArray& file, QStrin
     table.m_cells = file.mid(kMagDecHeaderSize, gridBytes);
     if (table.m_cells.count('\0') == table.m_cells.size())
         return fail(QStringLiteral("the file holds no declinations"));
+    const double deviation = MagDecDeviationFromModel(table.m_cells);
+    if (deviation > kMaxMagDecDeviation)
+        return fail(QStringLiteral("the file is damaged: its declinations differ from the World Magnetic Model by "
+                                   "%1 degrees in the median")
+                        .arg(deviation, 0, 'f', 1));
     return table;
 }
 
@@ -100,8 +156,7 @@ double MagDecTable::at(const QString& latitudeText, const QString& longitudeText
     if (cell.column < 0 || cell.column >= kMagDecColumns || cell.row < 0 || cell.row >= kMagDecRows)
         return 0.0;
     const qsizetype offset = 2 * (qsizetype(cell.column) * kMagDecRows + cell.row);
-    const auto k = qint16(quint16(quint8(m_cells[offset])) | quint16(quint8(m_cells[offset + 1])) << 8);
-    return RoundHalfEven(k * kMagDecUnit * 10.0) / 10.0;
+    return RoundHalfEven(CellDegrees(m_cells, offset) * 10.0) / 10.0;
 }
 
 bool MagDecTableUsable(const QString& fsPath, QString* reason)

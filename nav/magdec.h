@@ -33,13 +33,36 @@ struct MagDecCell
 };
 MagDecCell MagDecCellOf(const QString& latitudeText, const QString& longitudeText);
 
-// The table read into memory. A file shorter than the full grid, or one whose
-// cells are all zero (a file overwritten with zeros, a placeholder), is no
-// table: a declination of 0.0 read from it would be stored as if it were real.
+// How far the grid's cells (the 2 x 360 x 181 bytes after the header) lie
+// from the World Magnetic Model at its epoch: the median, over nodes every 10
+// degrees from 60 S to 60 N where the horizontal field is at least 6000 nT,
+// of the absolute difference in degrees (0..180).
+double MagDecDeviationFromModel(const QByteArray& cells);
+// The largest median deviation of a table taken as a declination table.
+//
+// Calibrated (tst_magdec) on the tables the program writes from the model:
+// 0.3 degrees for 2030, 0.5 for 2017, 1.0 for 2010 and 1.5 for 2003 (the
+// model's secular variation carried linearly back). The real field's drift
+// since 2003 is not linear, but its yearly change is a few tenths of a degree
+// at most nodes, and the fast-moving polar regions are left out: a real table
+// of any year since the 1990s stays within a few degrees. A table of zeros
+// but a few cells (a placeholder, or a test's) lies about 10 degrees off. A
+// damaged file of the right size is far off: random bytes and swapped bytes
+// about 88, text (two printable characters a cell: 45 to 178 degrees east)
+// over 150, cells saturated at either limit 170. 30 degrees keeps a margin
+// of more than 25 degrees below and more than 55 above.
+inline constexpr double kMaxMagDecDeviation = 30.0;
+
+// The table read into memory. A file shorter than the full grid, one whose
+// cells are all zero (a file overwritten with zeros, a placeholder), or one
+// whose median deviation from the model exceeds kMaxMagDecDeviation (random
+// bytes, text, saturated cells) is no table: a declination read from it
+// would be stored as if it were real.
 class MagDecTable
 {
 public:
-    // nullopt when the file is missing, unreadable, short or all zeros;
+    // nullopt when the file is missing, unreadable, short, all zeros or far
+    // from the model;
     // `reason` (may be null) then says which.
     static std::optional<MagDecTable> load(const QString& tablePath, QString* reason = nullptr);
     // The same checks on the whole file's bytes (header included).

@@ -27,6 +27,7 @@ struct RoutePointRow
 {
     qint64 code = 0;  // Points.Code
     qint64 number = 0;
+    QVariant numberValue;  // as stored, to refuse a Number that is no whole number
     bool hasPunkt = false;
     QString id;
     QString lat, lon;
@@ -101,6 +102,7 @@ std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
         RoutePointRow row;
         row.code = q.integer(QStringLiteral("PointCode"));
         row.number = q.integer(QStringLiteral("Number"));
+        row.numberValue = q.value(QStringLiteral("Number"));
         row.hasPunkt = !q.isNull(QStringLiteral("PunktCode"));
         row.id = q.text(QStringLiteral("ID"));
         row.lat = q.text(QStringLiteral("LAT"));
@@ -299,6 +301,18 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     if (rows.size() < 2) {
         ShowError(errorOwner, Tr(phrase::RouteMustContainNotLessTwoPoints) + u'!');
         return false;
+    }
+    // The points are read in Number order: a Number that is no whole number
+    // (a text sorts after every number) would calculate the route in another
+    // order than the one the user built.
+    for (const RoutePointRow& row : rows) {
+        const std::optional<double> number = ReadStoredNumber(row.numberValue);
+        if (!number || *number != std::trunc(*number)) {
+            ShowError(errorOwner, QStringLiteral("Route point (row %1): the Number '%2' cannot be read")
+                                      .arg(row.code)
+                                      .arg(row.numberValue.toString()));
+            return false;
+        }
     }
     const qsizetype n = qsizetype(rows.size());
 

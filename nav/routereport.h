@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -72,9 +74,34 @@ struct RouteReport
     std::vector<RoutePointReport> points;  // in Number order
 };
 
+// A stored value the route's readers cannot use as it stands; message()
+// names the row and the field ("Route point 3 (UUEE): the S 'x' cannot be
+// read").
+class StoredValueError : public std::exception
+{
+public:
+    explicit StoredValueError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const char* what() const noexcept override { return m_utf8.constData(); }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// The largest magnitude of a stored number a report or export takes. Far
+// beyond every real value; a damaged one beyond it is refused rather than
+// held at a limit of its writer and written as if it were real.
+inline constexpr double kMaxReportNumber = 1e9;
+
 // Reads route `routeCode` and its points. nullopt when there is no such
 // route. Throws db::SqlError when a statement fails (including a failed read
-// part-way through the rows).
+// part-way through the rows), and StoredValueError for a damaged value, read
+// as strictly as the route calculation reads its values: a number that is
+// not a finite number in a number's form (ReadStoredNumber) or beyond
+// kMaxReportNumber; a whole number (Number, FL, H_PER, FL_PER, the beacon
+// codes and channels) that is not one; an FL whose feet would not fit the
+// flight plan's 32-bit cruising_altitude.
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode);
 
 // Text of a number as the database handed it: "" for Null, the shortest

@@ -167,6 +167,9 @@ RunwayCorrectionOutcome UpdateRunwayCorrection(QObject* owner, qint64 runwayCode
         const qint64 beacon = ReadRunway(runwayCode).airportBeacon.toLongLong();
         if (CalculateRunwayCorrection(owner, runwayCode, beacon))
             return RunwayCorrectionOutcome::Calculated;
+        // The values in the row belong to the runway's previous threshold or
+        // beacon; kept, the flight log would print them as if current.
+        WriteCorrection(runwayCode, NullNumber(), NullNumber(), NullNumber());
         ShowError(owner, Tr(phrase::ErrorOfCalculating) + QStringLiteral(": Sm, Zm"));
         return RunwayCorrectionOutcome::Failed;
     }

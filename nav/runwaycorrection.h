@@ -57,7 +57,7 @@ bool CalculateRunwayCorrection(QObject* owner, qint64 runwayCode, qint64 beaconC
 enum class RunwayCorrectionOutcome {
     Calculated,  // IZPU_P, Sm_P, Zm_P written
     Cleared,     // the runway is not ready: the three set to Null
-    Failed,      // "Error of calculating: Sm, Zm" shown; the row keeps its values
+    Failed,      // "Error of calculating: Sm, Zm" shown; the three set to Null, never left stale
 };
 
 // The rule of both callers: CalculateRunwayCorrection with the airport's

@@ -212,4 +212,20 @@ MagneticField MagneticModel::field(double latitude, double longitude, double hei
     return f;
 }
 
+extern const char kBuiltInWmmText[];
+
+const MagneticModel& BuiltInMagneticModel()
+{
+    // The text is the build's copy of a file the model's own tests read; a
+    // failure here is a broken build, not a user's problem.
+    static const MagneticModel model = [] {
+        QString error;
+        auto m = MagneticModel::parse(QByteArray(kBuiltInWmmText), &error);
+        if (!m)
+            qFatal("built-in magnetic model: %s", qPrintable(error));
+        return std::move(*m);
+    }();
+    return model;
+}
+
 }  // namespace arvel::nav

@@ -11,8 +11,9 @@
 // (WMM2025.COF: a header line with the epoch, then lines "n m g h dg/dt dh/dt"
 // in nT and nT/year, ended by a line of nines).
 //
-// Used only to write declination tables in the simulator's format (the demo
-// simulator's, and a current one for a real simulator: nav/magdecfile.h). The
+// Used to write declination tables in the simulator's format (the demo
+// simulator's, and a current one for a real simulator: nav/magdecfile.h) and
+// as the yardstick a table read is checked against (nav/magdec.h). The
 // program's navigation never computes declination, it reads the simulator's table.
 namespace arvel::nav {
 
@@ -59,5 +60,9 @@ private:
     // Indexed by index(n, m), 0 <= m <= n <= m_degree.
     std::vector<double> m_g, m_h, m_dg, m_dh;
 };
+
+// The model of data/wmm/WMM2025.COF, built into the program (parsed once,
+// on first use; safe from any thread).
+const MagneticModel& BuiltInMagneticModel();
 
 }  // namespace arvel::nav

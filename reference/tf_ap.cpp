@@ -437,6 +437,13 @@ bool TF_AP::saveAirport()
         }
         values[i] = v.value;
     }
+    bool changed = false;
+    for (const Field& field : fields)
+        changed = changed || field.edit->text() != field.shown;
+    // An unchanged row is not written: a row that cannot be written (locked,
+    // read-only database) must not fail a close that changes nothing.
+    if (!changed)
+        return true;
     if (ui->PHFt->text() != m_shownFt)
         f.h = values[0] ? std::optional<double>(double(WholeFeet(*values[0]))) : std::nullopt;
     if (ui->PFLPer->text() != m_shownFLPer)
@@ -450,9 +457,11 @@ bool TF_AP::saveAirport()
     try {
         UpdateAirportFields(db::Connection(), m_airport, f);
     } catch (const db::SqlError&) {
+        // Reported, and the window closes all the same: kept open, a row
+        // that stays unwritable would leave no way out of it.
         wait.restore();
         ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QPunkts]"));
-        return false;
+        return true;
     }
     try {
         m_points.refreshOn(m_airport);

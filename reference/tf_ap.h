@@ -32,9 +32,11 @@ class TF_VPP;
 // the airport is gone from it the window closes.
 //
 // Closing (Close, the close box, Esc) stores the elevation, transition level
-// and height and ATIS in the airport's row. A field holding no number within
-// its limits, or a failed save, keeps the window open with what was typed.
-// Fields the user did not touch keep their stored values exactly.
+// and height and ATIS in the airport's row when one of them was changed. A
+// field holding no number within its limits keeps the window open with what
+// was typed; a failed save is reported ("Error of saving record [QPunkts]")
+// and the window closes, the row as it was. Fields the user did not touch
+// keep their stored values exactly.
 class TF_AP : public QDialog
 {
     Q_OBJECT
@@ -78,6 +80,7 @@ private:
     // Writes the airport's beacon and recomputes its runways in one
     // transaction; then the points list and the runways are read again.
     void changeBeacon(std::optional<qint64> beacon);
+    // False only when a field is refused: the window then stays open.
     bool saveAirport();
     void fitRunwayGrid();
 

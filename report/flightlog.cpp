@@ -224,6 +224,10 @@ FlightLogPrinting PrepareFlightLog(const QSqlDatabase& db, qint64 routeCode, con
         out.message = Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QP]");
         out.reason = e.message();
         return out;
+    } catch (const nav::StoredValueError& e) {
+        out.message = Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QP]");
+        out.reason = e.message();
+        return out;
     }
     if (!route || route->points.empty()) {
         out.message = Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QP]");

@@ -97,6 +97,8 @@ void ImportFlightPlanCommand(TF_Main& main, const QString& fileName)
                 return;
             RequeryRoutesAt(main.QRoutes(), imported->routeCode);
         }
+        if (!imported->note.isEmpty())
+            ShowInformation(&main, imported->note);
         main.BEditClick();
     });
 }

@@ -63,6 +63,8 @@ int ImportPln(const QStringList& args)
     if (!imported)
         return 1;
     Print(QString::number(imported->routeCode));
+    if (!imported->note.isEmpty())
+        Print(imported->note);
     return 0;
 }
 

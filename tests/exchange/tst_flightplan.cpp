@@ -156,6 +156,18 @@ private Q_SLOTS:
                                                << wrong << "waypoint.1";
         QTest::newRow("altitude empty") << Plan(a + "waypoint.1=BBBB, A, N59* 48.02', E30* 15.75', , \r\n")
                                         << wrong << "waypoint.1";
+        // Identifiers and entries are stored and written out again: a control
+        // character in them would end up inside a line of the next export.
+        QTest::newRow("NUL in an ID") << Plan(a + "waypoint.1=BB" + '\0' + "BB, A, N59* 48.02', E30* 15.75', +0.00, \r\n")
+                                      << wrong << "waypoint.1";
+        QTest::newRow("control character in an ID")
+            << Plan(a + "waypoint.1=BB\x01" "BB, A, N59* 48.02', E30* 15.75', +0.00, \r\n") << wrong << "waypoint.1";
+        QTest::newRow("tab inside an ID") << Plan(a + "waypoint.1=BB\tBB, A, N59* 48.02', E30* 15.75', +0.00, \r\n")
+                                          << wrong << "waypoint.1";
+        QTest::newRow("CR inside an ID, which ends the line")
+            << Plan(a + "waypoint.1=BB\rBB, A, N59* 48.02', E30* 15.75', +0.00, \r\n") << wrong << "waypoint.1";
+        QTest::newRow("control character in departure_id")
+            << Plan("departure_id=AA\x02" "AA, N55* 58.40', E37* 24.90', +000630.00\r\n" + a + b) << wrong << "departure_id";
     }
     void refused()
     {
@@ -194,6 +206,38 @@ private Q_SLOTS:
             ReadFlightPlan(Plan("waypoint.0=AAAA, A, N55* 58.40', E37* 24.90', +000630.00, \r\nwaypoint.1=" + entry));
         QCOMPARE(int(r.problem), int(FlightPlanProblem::None));
         QCOMPARE(Summary(r.plan).last(), waypoint);
+    }
+
+    // An ID longer than a stored one is kept to its first 10 characters and
+    // named for the user's note.
+    void longIdsShortened()
+    {
+        const FlightPlanReading r = ReadFlightPlan(
+            Plan("departure_id=AAAAAAAAAAAA, N55* 58.40', E37* 24.90', +000630.00\r\n"
+                 "waypoint.0=AAAAAAAAAAAA, A, N55* 58.40', E37* 24.90', +000630.00, \r\n"
+                 "waypoint.1=ABCDEFGHIJK, I, N59* 48.02', E30* 15.75', +0.00, \r\n"
+                 "waypoint.2=ABCDEFGHIJ, I, N59* 48.02', E30* 15.75', +0.00, \r\n"));
+        QCOMPARE(int(r.problem), int(FlightPlanProblem::None));
+        QCOMPARE(r.plan.waypoints[0].id, QString("AAAAAAAAAA"));
+        QCOMPARE(r.plan.waypoints[1].id, QString("ABCDEFGHIJ"));
+        QCOMPARE(r.plan.waypoints[2].id, QString("ABCDEFGHIJ"));
+        QCOMPARE(r.plan.shortenedIds, (QStringList{"AAAAAAAAAAAA", "ABCDEFGHIJK"}));
+    }
+
+    // Stored texts with line breaks (from before the world import cleaned
+    // them) never break a line of the plan, and the plan reads back.
+    void writerKeepsValuesOnTheirLine()
+    {
+        nav::RouteReport route = GoldenRoute();
+        route.points[1].id = "K\r\nL";
+        route.depID = "UUEE\n, N55* 58.40', E37* 24.90', +000630.00";
+        route.apP = "UL\rLI";
+        const QByteArray bytes = WriteFlightPlan(route);
+        QVERIFY(bytes.contains("waypoint.1=K L, N, "));
+        QVERIFY(bytes.contains("departure_id=UUEE , N55* 58.40'"));
+        QVERIFY(bytes.contains("title=UUEE to UL LI\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QCOMPARE(int(ReadFlightPlan(bytes).problem), int(FlightPlanProblem::None));
     }
 
     void writerGolden()

@@ -2,6 +2,7 @@
 // files, exact whole numbers, no signed zero, the 65-leg limit, the refusals.
 
 #include "exchange/navcomputer.h"
+#include "exchange/planexport.h"
 #include "tests/exchange/exchangefixture.h"
 
 #include <QDir>
@@ -288,6 +289,46 @@ private Q_SLOTS:
         QVERIFY(r.written);
         QCOMPARE(r.note, QString("The cell holds 65 legs. Legs of the route not written: 4"));
         QCOMPARE(ExportNA(f.db, f.plainRoute(70), Aircraft::Trumava, 1, settings).note, QString());
+    }
+
+    // A damaged stored value is refused with its row named, never held at a
+    // writer's limit or written as zero: FL 2^63-1 went out as
+    // cruising_altitude=1000000000000000, a leg length 'x' as a line of zeros.
+    void damagedValuesRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("huge FL") << "UPDATE Routes SET FL = 9223372036854775807"
+                                 << "Route {route}: the FL '9223372036854775807' cannot be read";
+        QTest::newRow("FL beyond the plan's feet") << "UPDATE Routes SET FL = 700000000"
+                                                   << "Route {route}: the FL '700000000' cannot be read";
+        QTest::newRow("leg length x") << "UPDATE Points SET S = 'x' WHERE Number = 2"
+                                      << "Route point 2 (P1): the S 'x' cannot be read";
+        QTest::newRow("huge leg length") << "UPDATE Points SET S = -1e300 WHERE Number = 2"
+                                         << "Route point 2 (P1): the S '-1e+300' cannot be read";
+        QTest::newRow("elevation inf") << "UPDATE Punkts SET H = 'inf' WHERE ID = 'P0'"
+                                       << "Route point 1 (P0): the H 'inf' cannot be read";
+        QTest::newRow("text Number") << "UPDATE Points SET Number = 'x' WHERE Number = 2"
+                                     << "Route point (row {row}): the Number 'x' cannot be read";
+    }
+    void damagedValuesRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, error);
+        ExchangeFixture f;
+        RecordingMessages messages;
+        const qint64 route = f.plainRoute(3);
+        const qint64 second =
+            db::Scalar(f.db, QStringLiteral("SELECT Code FROM Points WHERE Route = %1 AND Number = 2").arg(route)).toLongLong();
+        db::Exec(f.db, damage);
+        const QString reason =
+            QString(error).replace("{route}", QString::number(route)).replace("{row}", QString::number(second));
+        const QString plan = f.folder.path() + "plan.pln";
+        QVERIFY(!ExportFlightPlan(f.db, route, plan).written);
+        QVERIFY(!ExportNA(f.db, route, Aircraft::Trumava, 1, CurrentSettings()).written);
+        QCOMPARE(messages.errors(), (QStringList{"Error of query opening [Routes]\n" + reason,
+                                                 "Error of query opening [QPrint]\n" + reason}));
+        QVERIFY(!QFile::exists(plan));
     }
 };
 

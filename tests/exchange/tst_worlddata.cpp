@@ -6,10 +6,27 @@
 
 #include <cmath>
 
+#include <zlib.h>
+
 using namespace arvel;
 using namespace arvel::exchange;
 
 namespace {
+
+QByteArray Gzip(const QByteArray& data)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
 
 // A one-row table of the given columns.
 CsvTable Row(const QStringList& header, const QStringList& values)
@@ -71,6 +88,37 @@ private Q_SLOTS:
         QCOMPARE(p->lat, QStringLiteral("N55*30.00"));
         QCOMPARE(p->lon, QStringLiteral("E037*30.00"));
         QCOMPARE(p->elevationFt, std::optional<double>(600));
+    }
+
+    // Names and identifiers of the data with line breaks and other control
+    // characters are stored on one line: written raw, they broke the flight
+    // plans exported from them.
+    void controlCharactersCleaned_data()
+    {
+        QTest::addColumn<QString>("ident");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("CR LF in the name") << "UHMA" << "Anadyr\r\nUgolny" << "UHMA" << "Anadyr Ugolny";
+        QTest::newRow("LF in the identifier") << "UH\nMA" << "Anadyr" << "UH MA" << "Anadyr";
+        QTest::newRow("trailing CR") << "UHMA\r" << "Anadyr\r" << "UHMA" << "Anadyr";
+        QTest::newRow("tab and NUL") << "UHMA" << QString("Ana\tdyr") + QChar(0) + "x" << "UHMA" << "Ana dyr x";
+        QTest::newRow("line separator") << "UHMA" << QString("Ana") + QChar(0x2028) + "dyr" << "UHMA" << "Ana dyr";
+    }
+    void controlCharactersCleaned()
+    {
+        QFETCH(QString, ident);
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        QFETCH(QString, storedName);
+        const auto a = AirportPoint(Row(kAirportColumns, {"7", ident, "small_airport", name, "64.7", "177.7", "", ident, "", ""}), 0);
+        QVERIFY(a);
+        QCOMPARE(a->id, id);
+        QCOMPARE(a->name, storedName);
+        const auto n = NavaidBeacon(Row(kNavaidColumns, {"9", ident, name, "VOR-DME", "117900", "64.7", "177.7", "", "", ""}), 0);
+        QVERIFY(n);
+        QCOMPARE(n->id, id);
+        QCOMPARE(n->name, storedName);
     }
 
     void positionsThatCannotBeStored_data()
@@ -291,6 +339,80 @@ private Q_SLOTS:
         QVERIFY(!ParseCsv("a,b\n1,\"open", {}, &error));
         QVERIFY(!ParseCsv(text, {QStringLiteral("nosuch"), {}}, &error));
         QVERIFY(error.contains(QStringLiteral("nosuch")));
+    }
+
+    // Gzip data is taken only whole: every trailer present and matching.
+    void gunzip_data()
+    {
+        QTest::addColumn<QByteArray>("gzip");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QByteArray text = "id,ident,name\n1,UHMA,Anadyr\n2,UUEE,Sheremetyevo\n";
+        const QByteArray gz = Gzip(text);
+        const auto flipped = [&gz](qsizetype fromEnd) {
+            QByteArray b = gz;
+            b[b.size() - fromEnd] = char(b[b.size() - fromEnd] ^ 0x01);
+            return b;
+        };
+        QTest::newRow("whole") << gz << text << QString();
+        QTest::newRow("two members") << gz + Gzip("3,UHPP,Elizovo\n") << text + "3,UHPP,Elizovo\n" << QString();
+        QTest::newRow("cut at 90%") << gz.left(gz.size() * 9 / 10) << QByteArray() << "ends early";
+        QTest::newRow("cut in the trailer") << gz.chopped(3) << QByteArray() << "ends early";
+        QTest::newRow("checksum changed") << flipped(8) << QByteArray() << "incorrect data check";
+        QTest::newRow("length changed") << flipped(4) << QByteArray() << "incorrect length check";
+        QTest::newRow("bytes after the end") << gz + "x\n" << QByteArray() << "after the end";
+        QTest::newRow("plain text") << text << QByteArray() << "not gzip";
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << "not gzip";
+    }
+    void gunzip()
+    {
+        QFETCH(QByteArray, gzip);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QString why;
+        const auto out = Gunzip(gzip, &why);
+        QCOMPARE(out.has_value(), error.isEmpty());
+        if (out)
+            QCOMPARE(*out, text);
+        else
+            QVERIFY2(why.contains(error), qPrintable(why));
+        // No cut of whole data is taken for whole data (a cut between two
+        // members is a whole gzip file of its own).
+        if (out && QByteArray(QTest::currentDataTag()) == "whole") {
+            for (qsizetype n = 0; n < gzip.size(); ++n)
+                QVERIFY2(!Gunzip(gzip.left(n)), qPrintable(QString::number(n)));
+        }
+    }
+
+    // A table is never a part of its text: rows with a field too few or too
+    // many, and a header without a column its reader needs, are refused.
+    void csvRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("needed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a field too few") << QByteArray("a,b,c\n1,2,3\n4,5\n") << QStringList{}
+                                         << "line 3 has 2 fields where the header has 3";
+        QTest::newRow("a field too many") << QByteArray("a,b\n1,2,3\n") << QStringList{}
+                                          << "line 2 has 3 fields where the header has 2";
+        QTest::newRow("line count across quoted breaks") << QByteArray("a,b\r\n1,\"x\ny\"\r\n2\r\n") << QStringList{}
+                                                         << "line 4 has 1 fields";
+        QTest::newRow("cut inside quotes") << QByteArray("a,b\n1,\"Ana") << QStringList{}
+                                           << "line 2: a quoted field is not closed";
+        QTest::newRow("no position column") << QByteArray("id,ident,longitude_deg\n1,UHMA,177.7\n")
+                                            << QStringList{"id", "latitude_deg"} << "no column latitude_deg";
+    }
+    void csvRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, needed);
+        QFETCH(QString, error);
+        QString why;
+        QVERIFY(!ParseCsv(text, CsvFilter().needs(needed), &why));
+        QVERIFY2(why.contains(error), qPrintable(why));
+        // A row filtered out is checked all the same.
+        if (needed.isEmpty())
+            QVERIFY(!ParseCsv(text, CsvFilter(QStringLiteral("a"), {QStringLiteral("none")})));
     }
 };
 

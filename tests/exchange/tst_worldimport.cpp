@@ -369,6 +369,55 @@ private Q_SLOTS:
         QCOMPARE(test::DatabaseDigest(db()), before);
     }
 
+    // A damaged data file is refused whole before anything is stored: a
+    // navaids file cut at 90% once stored the rest and moved points to the
+    // position of a cut row.
+    void damagedFileRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("navaids cut at 90%") << kNavaidsFile << "cut" << "ends early";
+        QTest::newRow("airports cut at 90%") << kAirportsFile << "cut" << "ends early";
+        QTest::newRow("airports without a position column") << kAirportsFile << "latitude_deg" << "no column latitude_deg";
+        QTest::newRow("navaids without a type column") << kNavaidsFile << "type" << "no column type";
+        QTest::newRow("runways with a short row") << kRunwaysFile << "short row" << "fields where the header has 20";
+    }
+    void damagedFileRefusedWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
+        QFETCH(QString, error);
+        freshFolder();
+        const QByteArray before = test::DatabaseDigest(db());
+        const QString data = m_folder->path() + QStringLiteral("data/");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("ourairports")));
+        for (const QString& f : {kAirportsFile, kRunwaysFile, kNavaidsFile, kFrequenciesFile, kCountriesFile})
+            QVERIFY(QFile::copy(test::kWorldData + u'/' + f, data + f));
+        QFile damaged(data + file);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        const QByteArray whole = damaged.readAll();
+        damaged.close();
+        QVERIFY(damaged.remove());
+        if (damage == "cut") {
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(whole.left(whole.size() * 9 / 10));
+            damaged.close();
+        } else {
+            QByteArray text = *Gunzip(whole);
+            if (damage == "short row")
+                text += "1,2,3\n";
+            else
+                text.replace(',' + damage.toUtf8() + ',', ",renamed,");
+            QVERIFY(test::WriteGzip(data + file, text));
+        }
+        m_options.dataFolder = data;
+        const WorldImportResult r = import({QStringLiteral("RU")});
+        QCOMPARE(r.outcome, Outcome::Failed);
+        QVERIFY2(r.error.contains(QFileInfo(file).fileName()) && r.error.contains(error), qPrintable(r.error));
+        QCOMPARE(test::DatabaseDigest(db()), before);
+    }
+
     // Bad and incomplete rows of a small data set of our own, each counted by reason.
     void badRowsAreSkippedAndCounted()
     {

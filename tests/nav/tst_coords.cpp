@@ -203,6 +203,14 @@ private Q_SLOTS:
         QTest::newRow("negative") << -4.06 << -4.1 << -4.1;
         QTest::newRow("whole") << 360.0 << 360.0 << 360.0;
         QTest::newRow("due north course") << 359.9995 << 360.0 << 360.0;
+        // Ties of the product by 10 (the double 0.35 lies below 0.35, but
+        // 0.35 * 10 is exactly 3.5); dividing by the double 0.1 misses them.
+        QTest::newRow("0.35 ties up to even") << 0.35 << 0.4 << 0.4;
+        QTest::newRow("0.15 ties up to even") << 0.15 << 0.2 << 0.2;
+        QTest::newRow("-0.35 ties down to even") << -0.35 << -0.4 << -0.4;
+        QTest::newRow("1.15: product tie, fraction below") << 1.15 << 1.2 << 1.1;
+        // The fraction after the whole part keeps the binary value below the tie.
+        QTest::newRow("12.35: product tie, fraction below") << 12.35 << 12.4 << 12.3;
     }
     void rounding()
     {

@@ -1,7 +1,10 @@
 #include "nav/coords.h"
 #include "nav/magdec.h"
+#include "nav/magdecfile.h"
+#include "nav/wmm.h"
 #include "tests/support/testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace arvel;
@@ -9,10 +12,33 @@ using namespace arvel::nav;
 
 namespace {
 
-// Every cell holds its own index, so a lookup tells which cell it read.
+// The cells of the columns around the ones read hold their own index, so a
+// lookup tells which cell it read; the rest hold 0, so that the table stays
+// near enough to the model to be taken.
 qint16 CellIndex(int column, int row)
 {
-    return qint16((column * kMagDecRows + row) % 32768);
+    const bool near = column <= 1 || column == 359 || (column >= 61 && column <= 63);
+    return near ? qint16((column * kMagDecRows + row) % 32768) : qint16(0);
+}
+
+QByteArray Cells(const std::function<qint16(int, int)>& cell)
+{
+    QByteArray out;
+    for (int c = 0; c < kMagDecColumns; ++c) {
+        for (int r = 0; r < kMagDecRows; ++r) {
+            const auto v = quint16(cell(c, r));
+            out += char(v & 0xff);
+            out += char(v >> 8);
+        }
+    }
+    return out;
+}
+
+QByteArray Swapped(QByteArray cells)
+{
+    for (qsizetype i = 0; i + 1 < cells.size(); i += 2)
+        std::swap(cells[i], cells[i + 1]);
+    return cells;
 }
 
 }  // namespace
@@ -70,7 +96,9 @@ private Q_SLOTS:
     {
         test::TempProgramFolder folder;
         const QString path = folder.file("magdec.bgl");
-        test::WriteMagDecTable(path, [](int column, int) { return qint16(column == 0 ? -32768 : 32767); });
+        test::WriteMagDecTable(path, [](int column, int row) {
+            return qint16(row != 90 ? 0 : column == 0 ? -32768 : 32767);
+        });
         QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E000*00.00", path).value(), -180.0);
         QCOMPARE(MagneticDeclinationFromTable("N00*00.00", "E001*00.00", path).value(), 180.0);
     }
@@ -107,6 +135,51 @@ private Q_SLOTS:
         // Would overflow the conversion to a whole grid node.
         QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N99999999999*00.00", "E061*55.00"));
         QVERIFY_THROWS_EXCEPTION(CoordinateError, MagDecCellOf("N57*20.00", "E1e300*00.00"));
+    }
+
+    // A file of the right size is a declination table only near the model.
+    // Tables of any year the simulator's users meet pass with a wide margin;
+    // damaged ones (which gave new points 174.2, 142.6 and 180.0 degrees) are
+    // refused. The deviations printed are the calibration of the threshold.
+    void plausibility_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<bool>("accepted");
+        const qsizetype size = 2 * kMagDecColumns * kMagDecRows;
+        // The ends of the span (2025 is the model itself, 0 degrees off).
+        const QByteArray y2003 = MagDecTableBytes(BuiltInMagneticModel(), 2003).mid(kMagDecHeaderSize);
+        QTest::newRow("model 2003") << y2003 << true;
+        QTest::newRow("model 2030") << MagDecTableBytes(BuiltInMagneticModel(), 2030).mid(kMagDecHeaderSize) << true;
+        // The tables tests write for other parts: zero but for a few cells,
+        // about 10 degrees from the model; taken, though nearer the threshold.
+        QTest::newRow("zeros but one cell") << Cells([](int c, int r) { return qint16(c == 62 && r == 147 ? 2440 : 0); })
+                                            << true;
+        QByteArray random(size, Qt::Uninitialized);
+        QRandomGenerator generator(18);
+        for (char& b : random)
+            b = char(generator.bounded(256));
+        QTest::newRow("random bytes") << random << false;
+        const QByteArray prose = "The declination table of the simulator, overwritten by a text file. ";
+        QTest::newRow("text") << prose.repeated(size / prose.size() + 1).left(size) << false;
+        QTest::newRow("saturated east") << Cells([](int, int) { return qint16(32767); }) << false;
+        QTest::newRow("saturated west") << Cells([](int, int) { return qint16(-32768); }) << false;
+        QTest::newRow("bytes swapped") << Swapped(y2003) << false;
+    }
+    void plausibility()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(bool, accepted);
+        const double deviation = MagDecDeviationFromModel(cells);
+        qInfo("median deviation %.2f degrees", deviation);
+        // Far from the threshold either way, not just on its side.
+        const bool model = QByteArray(QTest::currentDataTag()).startsWith("model");
+        if (model)
+            QVERIFY2(deviation < kMaxMagDecDeviation / 4, qPrintable(QString::number(deviation)));
+        else if (!accepted)
+            QVERIFY2(deviation > kMaxMagDecDeviation * 2, qPrintable(QString::number(deviation)));
+        QString reason;
+        QCOMPARE(MagDecTable::fromBytes(QByteArray(kMagDecHeaderSize, '\0') + cells, &reason).has_value(), accepted);
+        QCOMPARE(reason.contains(QLatin1String("damaged")), !accepted);
     }
 
     void unreadableCoordinateThrows()

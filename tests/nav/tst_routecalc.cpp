@@ -337,6 +337,9 @@ private Q_SLOTS:
                                          << "Point P3 (N59*48.00 E030*16.00): the magnetic declination 'inf' cannot be read";
         QTest::newRow("beacon angle x") << "angle 'x'" << 1
                                         << "Beacon B (N56*50.00 E035*54.00): the angle 'x' cannot be read";
+        // A text sorts after every number: the point moved to the end of the
+        // route, which was calculated in that order.
+        QTest::newRow("text Number") << "number2 'x'" << 0 << "Route point (row %1): the Number 'x' cannot be read";
     }
     void unreadableValueStops()
     {
@@ -368,6 +371,13 @@ private Q_SLOTS:
             db::Exec(d.db, QStringLiteral("UPDATE RSBN SET Angle = %1 WHERE Code = %2").arg(value).arg(beacon));
         else if (what == "punkt3")
             db::Exec(d.db, QStringLiteral("DELETE FROM Punkts WHERE Code = %1").arg(punkts[2]));
+        else if (what == "number2") {
+            const qint64 code =
+                db::Scalar(d.db, QStringLiteral("SELECT Code FROM Points WHERE Route = %1 AND Number = 2").arg(route))
+                    .toLongLong();
+            db::Exec(d.db, QStringLiteral("UPDATE Points SET Number = %1 WHERE Code = %2").arg(value).arg(code));
+            error = error.arg(code);
+        }
 
         QObject mainWindow;
         ProgressLog progress;
@@ -379,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(d.row(route, 4), Expected(QStringList(kLegFields.size(), "99")));
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
         QStringList expectedProgress;
-        if (what != "lon4")
+        if (what != "lon4" && what != "number2")
             expectedProgress << "max 3";
         for (int k = 1; k <= legsSaved; ++k)
             expectedProgress << QStringLiteral("pos %1").arg(k);

@@ -112,10 +112,12 @@ private Q_SLOTS:
         QTest::newRow("beacon table unreadable")
             << "beacon table" << "Null Null Null" << QStringList{"Error of query opening [RSBN]"};
         QTest::newRow("Null angle counts as 0") << "null angle" << "260 -5.7 2" << QStringList{};
+        // A failed correction must not leave the values of the runway's
+        // previous threshold or beacon for the flight log to print.
         QTest::newRow("unreadable threshold")
-            << "bad threshold" << "1 2 3" << QStringList{"Error of calculating: Sm, Zm"};
+            << "bad threshold" << "Failed: Null Null Null" << QStringList{"Error of calculating: Sm, Zm"};
         QTest::newRow("unreadable beacon angle")
-            << "bad angle" << "1 2 3" << QStringList{"Error of calculating: Sm, Zm"};
+            << "bad angle" << "Failed: Null Null Null" << QStringList{"Error of calculating: Sm, Zm"};
     }
     void update()
     {
@@ -140,10 +142,11 @@ private Q_SLOTS:
 
         const RunwayCorrectionOutcome outcome = UpdateRunwayCorrection(nullptr, rw);
         QCOMPARE(f.messages.errors(), errors);
-        QCOMPARE(AirportRows::correction(rw), stored);
-        const RunwayCorrectionOutcome expected = stored == "1 2 3" ? RunwayCorrectionOutcome::Failed
-            : stored.startsWith("Null")                            ? RunwayCorrectionOutcome::Cleared
-                                                                   : RunwayCorrectionOutcome::Calculated;
+        const bool failed = stored.startsWith("Failed: ");
+        QCOMPARE(AirportRows::correction(rw), failed ? stored.mid(8) : stored);
+        const RunwayCorrectionOutcome expected = failed ? RunwayCorrectionOutcome::Failed
+            : stored.startsWith("Null")                 ? RunwayCorrectionOutcome::Cleared
+                                                        : RunwayCorrectionOutcome::Calculated;
         QCOMPARE(int(outcome), int(expected));
     }
 

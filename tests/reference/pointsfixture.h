@@ -23,10 +23,12 @@
 namespace arvel::test {
 
 // Declination of the test table at a longitude column: column * 64 cells of
-// 360/65536 degree, so E037 gives 13.0 and E038 13.4.
+// 360/65536 degree, so E037 gives 13.0 and E038 13.4, east of Greenwich to
+// E059; 0 elsewhere, so that the table stays near enough to the real field
+// to be taken as a declination table.
 inline qint16 TestDeclinationCell(int column, int)
 {
-    return qint16(column * 64);
+    return qint16(column < 60 ? column * 64 : 0);
 }
 
 struct PointsFixture

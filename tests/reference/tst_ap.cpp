@@ -281,27 +281,22 @@ private Q_SLOTS:
         QVERIFY(f.field(s.airport, "FL_PER").isNull());
     }
 
-    // A refused or failed save keeps the window open with the typed values.
-    void failedCloseKeepsWindowOpen_data()
+    // A field the window refuses keeps it open with the typed values.
+    void refusedCloseKeepsWindowOpen_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("locked");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no number") << "PHPer" << "-" << false << "Field not filled [Height of the transition]";
-        QTest::newRow("above the limit") << "PATIS" << "12000" << false << "Field not filled [ATIS]";
-        QTest::newRow("row locked") << "PHFt" << "700" << true << "Error of saving record [QPunkts]";
+        QTest::newRow("no number") << "PHPer" << "-" << "Field not filled [Height of the transition]";
+        QTest::newRow("above the limit") << "PATIS" << "12000" << "Field not filled [ATIS]";
     }
-    void failedCloseKeepsWindowOpen()
+    void refusedCloseKeepsWindowOpen()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        QFETCH(bool, locked);
         QFETCH(QString, error);
         AirportFixture f;
         Sample s(f);
-        if (locked)
-            db::Exec(f.db(), "CREATE TRIGGER Locked BEFORE UPDATE ON Punkts BEGIN SELECT RAISE(ABORT, 'locked'); END");
         f.showAirport(s.airport);
         f.type(AP(f), qPrintable(field), typed);
         f.click(AP(f), "BClose");
@@ -309,14 +304,48 @@ private Q_SLOTS:
         QVERIFY(AP(f)->isVisible());
         QCOMPARE(f.in(AP(f), qPrintable(field))->text(), typed);
         QVERIFY(f.field(s.airport, "H").isNull());
-        if (locked)
-            db::Exec(f.db(), "DROP TRIGGER Locked");
-        else
-            f.type(AP(f), qPrintable(field), "");
+        f.type(AP(f), qPrintable(field), "");
         f.messages.clear();
         f.click(AP(f), "BClose");
         QVERIFY(f.messages.messages.isEmpty());
         QVERIFY(!AP(f)->isVisible());
+    }
+
+    // A row that cannot be written never holds the window: every way of
+    // closing reports the failure once and closes. With nothing changed no
+    // write is tried at all, so there is nothing to fail.
+    void unwritableRowStillCloses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("errors");
+        const QStringList failed{"Error of saving record [QPunkts]"};
+        QTest::newRow("changed, Close") << "700" << "BClose" << failed;
+        QTest::newRow("changed, Esc") << "700" << "Esc" << failed;
+        QTest::newRow("changed, close box") << "700" << "box" << failed;
+        QTest::newRow("unchanged, Close") << "" << "BClose" << QStringList{};
+        QTest::newRow("unchanged, Esc") << "" << "Esc" << QStringList{};
+    }
+    void unwritableRowStillCloses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QStringList, errors);
+        AirportFixture f;
+        Sample s(f);
+        db::Exec(f.db(), "CREATE TRIGGER Locked BEFORE UPDATE ON Punkts BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        f.showAirport(s.airport);
+        if (!typed.isEmpty())
+            f.type(AP(f), "PHFt", typed);
+        if (how == "BClose")
+            f.click(AP(f), "BClose");
+        else if (how == "Esc")
+            QTest::keyClick(AP(f), Qt::Key_Escape);
+        else
+            AP(f)->close();
+        QCOMPARE(f.messages.errors(), errors);
+        QVERIFY(!AP(f)->isVisible());
+        QVERIFY(f.field(s.airport, "H").isNull());
     }
 
     void enterMovesTheFocus()
