@@ -407,8 +407,12 @@ private Q_SLOTS:
             QByteArray text = *Gunzip(whole);
             if (damage == "short row")
                 text += "1,2,3\n";
-            else
-                text.replace(',' + damage.toUtf8() + ',', ",renamed,");
+            else {
+                const qsizetype end = text.indexOf('\n');
+                QByteArray header = text.left(end);
+                QVERIFY(header.contains(damage.toUtf8()));
+                text = header.replace(damage.toUtf8(), "renamed") + text.mid(end);
+            }
             QVERIFY(test::WriteGzip(data + file, text));
         }
         m_options.dataFolder = data;
