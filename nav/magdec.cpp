@@ -1,6 +1,7 @@
 #include "nav/magdec.h"
 
 #include "foundation/filepaths.h"
+#include "foundation/settings.h"
 #include "nav/coords.h"
 
 #include <QFile>
@@ -102,6 +103,17 @@ double MagDecTable::at(const QString& latitudeText, const QString& longitudeText
     const qsizetype offset = 2 * (qsizetype(cell.column) * kMagDecRows + cell.row);
     const auto k = qint16(quint16(quint8(m_cells[offset])) | quint16(quint8(m_cells[offset + 1])) << 8);
     return RoundHalfEven(k * kMagDecUnit * 10.0) / 10.0;
+}
+
+QString OwnMagDecTablePath()
+{
+    return ProgramFolder() + kOwnMagDecFileName;
+}
+
+QString ProgramMagDecTablePath()
+{
+    const Settings& s = CurrentSettings();
+    return s.NoSimulator ? OwnMagDecTablePath() : MagDecTablePath(s.FSPath);
 }
 
 bool MagDecTableUsable(const QString& fsPath, QString* reason)
