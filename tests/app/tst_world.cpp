@@ -161,9 +161,13 @@ private Q_SLOTS:
         QTimer::singleShot(1, watch);
 
         m_main = std::make_unique<TF_Main>(services());
-        QVERIFY(m_main->FormShow());
+        const bool shown = m_main->FormShow();
+        // The watch's last timer runs out here, while what it refers to lives.
+        const int seen = std::exchange(meterSeen, 3);
+        QTest::qWait(20);
+        QVERIFY(shown);
         QVERIFY(offered);
-        QVERIFY(meterSeen > 0);
+        QVERIFY(seen > 0);
         QCOMPARE(m_messages->errors(), QStringList());
         QCOMPARE(m_messages->messages.size(), 1);
         const QString summary = m_messages->messages.first().text;
@@ -338,7 +342,8 @@ private Q_SLOTS:
         CurrentSettings().Language = QStringLiteral("ru.lng");
         TF_World world;
         Click(&world, "RCountries");
-        QTest::keyClicks(test::Child<QLineEdit>(&world, "PFilter"), QStringLiteral("Росс"));
+        // Typed as text: the test's key clicks take Latin-1 only.
+        test::Child<QLineEdit>(&world, "PFilter")->setText(QStringLiteral("Росс"));
         QCOMPARE(visible(&world), QStringList{QStringLiteral("Российская Федерация (RU)")});
         Screenshot(&world, QStringLiteral("world-countries-ru"));
         // Qt's own dialogs speak the language too.
