@@ -38,6 +38,11 @@ TF_WorldEdits::TF_WorldEdits(QWidget* parent) : QDialog(parent), ui(std::make_un
     connect(ui->BRestore, &QPushButton::clicked, this, &TF_WorldEdits::BRestoreClick);
     connect(ui->BClose, &QPushButton::clicked, this, &TF_WorldEdits::BCloseClick);
     connect(ui->GEdits, &QTableWidget::cellDoubleClicked, this, [this] { BRestoreClick(); });
+    // The name takes the room the others leave; each of them fits its longest text.
+    QHeaderView* header = ui->GEdits->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < ui->GEdits->columnCount(); ++c)
+        header->setSectionResizeMode(c, c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_WorldEdits"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
@@ -79,7 +84,6 @@ void TF_WorldEdits::showEdits()
         for (int c = 0; c < cells.size(); ++c)
             g->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    g->resizeColumnsToContents();
     if (g->rowCount() > 0)
         g->selectRow(std::clamp(current, 0, g->rowCount() - 1));
     ui->BRestore->setEnabled(!m_edits.isEmpty());
