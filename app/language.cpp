@@ -7,15 +7,20 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTranslator>
 
+#include <memory>
 #include <vector>
 
 namespace arvel {
@@ -199,7 +204,7 @@ const QStringList& LanguageWindowOrder()
         QStringLiteral("TF_RSBNSel"), QStringLiteral("TF_Shell"),   QStringLiteral("TF_Setup"),
         QStringLiteral("TF_Beacon"), QStringLiteral("TF_RCreate"),
         // Windows of our own, after the original ones.
-        QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"),
+        QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"), QStringLiteral("TF_WorldEdits"),
     };
     return order;
 }
@@ -212,8 +217,32 @@ void RegisterLanguageWindow(const QString& windowClass, QObject* window,
     registry.push_back({windowClass, window, std::move(applyLanguage)});
 }
 
+bool InstallQtTranslations(const QString& languageFile)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QString code = QFileInfo(languageFile).completeBaseName().toLower();
+    if (code.isEmpty())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = QStringLiteral("qtbase_") + code;
+    for (const QString& folder : {ProgramFolder() + QStringLiteral("translations"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(name, folder)) {
+            QCoreApplication::installTranslator(translator.get());
+            installed = std::move(translator);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ApplyLanguageToAllWindows(const QString& languageFile)
 {
+    InstallQtTranslations(languageFile);
     // A window's ApplyLanguage may register or destroy windows; walk a copy.
     const std::vector<Registered> registry = Registry();
     for (const QString& windowClass : LanguageWindowOrder()) {

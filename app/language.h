@@ -66,6 +66,14 @@ void RegisterLanguageWindow(const QString& windowClass, QObject* window,
 // order of window classes (LanguageWindowOrder); windows of classes outside
 // that order (the About window, the splash) are not touched.
 void ApplyLanguageToAllWindows(const QString& languageFile);
+
+// Qt's own texts (file, print and page setup dialogs, standard buttons) in
+// the language of `languageFile` ("ru.lng": Russian): Qt's translations
+// qtbase_<code>.qm, from the program folder's translations/ or Qt's own
+// translations folder (Debian's qt6-translations-l10n). English, or a
+// language Qt has no translation for, removes them. True when a translation
+// is in use. ApplyLanguageToAllWindows calls it.
+bool InstallQtTranslations(const QString& languageFile);
 const QStringList& LanguageWindowOrder();
 
 }  // namespace arvel

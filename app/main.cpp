@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });
     QObject::connect(&main, &arvel::TF_Main::settingsRequested, &setup, [&setup] { setup.exec(); });
+    QObject::connect(&setup, &arvel::TF_Setup::declinationsRefreshed, &main, &arvel::TF_Main::RequeryRoutes);
 
     if (!main.FormShow())
         return 0;

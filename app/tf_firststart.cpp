@@ -26,7 +26,7 @@ TF_FirstStart::TF_FirstStart(const QString& databasePath, QWidget* parent)
     ui->Scope->setContentsMargins(24, 0, 0, 0);
 
     const QString data = exchange::WorldDataFolder();
-    m_worldData = QFileInfo(data + exchange::kAirportsFile).isFile() && ui->Scope->loadCountries(data);
+    m_worldData = QFileInfo(data + exchange::kAirportsFile).isFile() && ui->Scope->loadCountries(data, CurrentSettings().Language);
     // Without the data files only the empty database can be offered.
     if (!m_worldData) {
         ui->RGKind_0->setChecked(true);
@@ -45,6 +45,7 @@ TF_FirstStart::~TF_FirstStart()
 void TF_FirstStart::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_FirstStart", languageFile);
+    ui->Scope->setLanguage(languageFile);
     // The message start-up gave before this window existed, with the path.
     ui->LNotFound->setText(Tr(phrase::DBFileNotFound) + u'\n'
                            + QDir::toNativeSeparators(QFileInfo(m_databasePath).absoluteFilePath()));

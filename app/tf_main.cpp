@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,10 +31,6 @@
 
 namespace arvel {
 namespace {
-
-// The position at which a chosen simulator folder's declination table is tried.
-const QString kTestLatitude = QStringLiteral("N57*20.00");
-const QString kTestLongitude = QStringLiteral("E061*55.00");
 
 const QString kFlightPlanFilter = QStringLiteral("Flight plans MSFS2004 (*.pln);;All files (*.*)");
 
@@ -128,6 +125,7 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     ReadSettings();
     ReadLanguageSetting();
     ShowStartupStatus(Tr(phrase::StartInterface));
+    InstallQtTranslations(CurrentSettings().Language);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_Main"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
@@ -182,7 +180,8 @@ bool TF_Main::FormShow()
     ShowStartupStatus(Tr(phrase::ConnectingToDB));
     const QString dbFile = ProgramFolder() + db::kDatabaseFileName;
     std::optional<QStringList> worldImport;
-    if (!QFileInfo(dbFile).isFile() && !OfferNewDatabase(dbFile, worldImport)) {
+    const bool created = !QFileInfo(dbFile).isFile();
+    if (created && !OfferNewDatabase(dbFile, worldImport)) {
         DestroySplash();
         return false;
     }
@@ -193,6 +192,17 @@ bool TF_Main::FormShow()
     // Also with the folder refused: the settings then hold an empty FSPath and
     // the next start asks again.
     SaveSettings();
+    // A database made at this start without a folder to go with it would be
+    // an empty one the next start opens without a word (and without the world
+    // data asked for): it goes, and the next start offers it again.
+    if (created && !folderAccepted) {
+        db::CloseConnection();
+        QFile::remove(dbFile);
+        wait.restore();
+        DestroySplash();
+        ShowInformation(this, Tr(phrase::NoDatabaseWithoutSimulator));
+        return false;
+    }
 
     ShowStartupStatus(Tr(phrase::ConnectingToDB));
     db::CloseConnection();
@@ -263,7 +273,13 @@ void TF_Main::RunWorldImport(const std::optional<QStringList>& countries)
     if (countries)
         world.startWith(*countries);
     world.exec();
-    if (world.lastResult().outcome != exchange::WorldImportResult::Outcome::Done || !m_routes.isOpen())
+    if (world.lastResult().outcome == exchange::WorldImportResult::Outcome::Done || world.restoredRows())
+        RequeryRoutes();
+}
+
+void TF_Main::RequeryRoutes()
+{
+    if (!m_routes.isOpen())
         return;
     try {
         m_routes.requery();
@@ -277,21 +293,25 @@ bool TF_Main::CheckSimulatorFolder()
     Settings& settings = CurrentSettings();
     // A folder from the settings file is taken when its table can be read;
     // a damaged one sends the user to the chooser like a missing one.
-    if (nav::MagDecTableUsable(settings.FSPath))
+    if (settings.NoSimulator ? nav::MagDecTable::load(nav::OwnMagDecTablePath()).has_value()
+                             : nav::MagDecTableUsable(settings.FSPath))
         return true;
     for (;;) {
         chooseFolder();
-        if (settings.FSPath.isEmpty())
-            return false;
-        const QString table = nav::MagDecTablePath(settings.FSPath);
-        if (!QFileInfo(table).isFile()) {
-            ShowError(this, Tr(phrase::MagDecFileNotFound) + kBreak + ShownPath(table));
+        if (settings.NoSimulator && settings.FSPath.isEmpty()) {
+            QString error;
+            if (EnsureOwnMagDecTable(&error))
+                return true;
+            ShowError(this, Tr(phrase::MagDecUpdateFailed) + kBreak + error);
+            settings.NoSimulator = false;
             continue;
         }
-        const std::optional<double> d = nav::MagneticDeclination(kTestLatitude, kTestLongitude, settings.FSPath);
-        if (d && *d != 0)
+        if (settings.FSPath.isEmpty())
+            return false;
+        const QString problem = SimulatorFolderProblem(settings.FSPath);
+        if (problem.isEmpty())
             return true;
-        ShowError(this, ShownPath(table) + kBreak + Tr(phrase::NotMagDecFile));
+        ShowError(this, problem);
     }
 }
 

@@ -92,6 +92,8 @@ public Q_SLOTS:
     void WorldData1Click();
     void G1DblClick();
     void G1TitleClick(int column);
+    // Reads the routes list again (their calculated flags may have changed).
+    void RequeryRoutes();
 
 Q_SIGNALS:
     void createRequested();                       // show TF_RCreate

@@ -2,6 +2,10 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/tf_shell.h"
+#include "db/database.h"
+#include "db/sql.h"
+#include "nav/declinationrefresh.h"
 #include "exchange/worlddata.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
@@ -13,6 +17,7 @@
 #include "nav/wmm.h"
 #include "ui_tf_setup.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +45,9 @@ TF_Setup::TF_Setup(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     connect(ui->BOK, &QPushButton::clicked, this, &TF_Setup::BOKClick);
     connect(ui->BCancel, &QPushButton::clicked, this, &TF_Setup::BCancelClick);
     connect(ui->BMagDec, &QPushButton::clicked, this, &TF_Setup::BMagDecClick);
+    connect(ui->BRefreshMs, &QPushButton::clicked, this, &TF_Setup::BRefreshMsClick);
+    connect(ui->BFSPath, &QPushButton::clicked, this, &TF_Setup::BFSPathClick);
+    connect(ui->CNoSim, &QCheckBox::toggled, this, [this](bool on) { ui->BFSPath->setEnabled(!on); });
     readFiles();
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_Setup"), this, [this](const QString& f) { ApplyLanguage(f); });
@@ -100,7 +108,14 @@ void TF_Setup::showEvent(QShowEvent* event)
 
 void TF_Setup::FormShow()
 {
-    showTablePath(QDir::toNativeSeparators(nav::MagDecTablePath(CurrentSettings().FSPath)));
+    const Settings& s = CurrentSettings();
+    showTablePath(QDir::toNativeSeparators(nav::ProgramMagDecTablePath()));
+    ui->PFSPath->setText(s.FSPath);
+    ui->CNoSim->setChecked(s.NoSimulator);
+    ui->BFSPath->setEnabled(!s.NoSimulator);
+    ui->PVarnek->setText(s.NADataPath_Varnek);
+    ui->POskelo->setText(s.NADataPath_Oskelo);
+    ui->PTrumava->setText(s.NADataPath_Trumava);
     ui->LMagDecResult->clear();
     readFiles();
     const QString language = CurrentSettings().Language;
@@ -134,8 +149,72 @@ void TF_Setup::RGLangClick(int item)
         ui->FLB->setCurrentRow(0);
 }
 
+void TF_Setup::BFSPathClick()
+{
+    // The chooser answers in the settings; the page keeps the answer until OK.
+    Settings& s = CurrentSettings();
+    const QString fsPath = s.FSPath;
+    const bool noSimulator = s.NoSimulator;
+    s.FSPath = ui->PFSPath->text();
+    if (m_chooseFolder) {
+        m_chooseFolder(this);
+    } else {
+        TF_Shell shell(this);
+        shell.exec();
+    }
+    if (s.NoSimulator && s.FSPath.isEmpty())
+        ui->CNoSim->setChecked(true);
+    else if (!s.FSPath.isEmpty())
+        ui->PFSPath->setText(s.FSPath);
+    s.FSPath = fsPath;
+    s.NoSimulator = noSimulator;
+}
+
+// The simulator page into the settings, checked as start-up checks it. False,
+// after the message, when the folder is refused.
+bool TF_Setup::saveSimulatorPage()
+{
+    Settings& s = CurrentSettings();
+    const bool noSimulator = ui->CNoSim->isChecked();
+    const QString fsPath = noSimulator ? QString() : ui->PFSPath->text().trimmed();
+    const QString varnek = AdjustDataFolder(ui->PVarnek->text().trimmed(), kDefaultVarnekPath);
+    const QString oskelo = AdjustDataFolder(ui->POskelo->text().trimmed(), kDefaultOskeloPath);
+    const QString trumava = AdjustDataFolder(ui->PTrumava->text().trimmed(), kDefaultTrumavaPath);
+    const bool folderChanged = noSimulator != s.NoSimulator || (!noSimulator && fsPath != s.FSPath);
+    if (folderChanged) {
+        QString problem;
+        if (noSimulator) {
+            if (!EnsureOwnMagDecTable(&problem))
+                problem = Tr(phrase::OwnMagDecNotMade) + kBreak + problem;
+        } else {
+            problem = SimulatorFolderProblem(fsPath);
+        }
+        if (!problem.isEmpty()) {
+            ui->PC->setCurrentWidget(ui->Tab3);
+            ShowError(this, problem);
+            return false;
+        }
+    }
+    if (!folderChanged && varnek == s.NADataPath_Varnek && oskelo == s.NADataPath_Oskelo
+        && trumava == s.NADataPath_Trumava)
+        return true;
+    if (folderChanged) {
+        s.FSPath = fsPath;
+        s.NoSimulator = noSimulator;
+    }
+    s.NADataPath_Varnek = varnek;
+    s.NADataPath_Oskelo = oskelo;
+    s.NADataPath_Trumava = trumava;
+    SaveSettings();
+    return true;
+}
+
 void TF_Setup::BOKClick()
 {
+    bool saved = false;
+    GuardedSlot(this, [&] { saved = saveSimulatorPage(); });
+    if (!saved)
+        return;
     GuardedSlot(this, [&] {
         QString language;
         if (ui->RGLang_1->isChecked() && ui->FLB->currentItem())
@@ -156,13 +235,47 @@ void TF_Setup::BCancelClick()
     reject();
 }
 
+void TF_Setup::BRefreshMsClick()
+{
+    GuardedSlot(this, [&] {
+        const QString table = nav::ProgramMagDecTablePath();
+        WaitCursor wait;
+        const auto loaded = nav::MagDecTable::load(table);
+        if (!loaded) {
+            wait.restore();
+            ShowError(this, Tr(phrase::MagDecNotRead) + kBreak + QDir::toNativeSeparators(table));
+            return;
+        }
+        const QSqlDatabase db = db::Connection();
+        const nav::DeclinationRefresh plan = nav::PlanDeclinationRefresh(db, *loaded);
+        wait.restore();
+        if (plan.empty()) {
+            ShowInformation(this, Tr(phrase::RefreshMsNone));
+            return;
+        }
+        if (!AskQuestion(this, Tr(phrase::RefreshMsAsk).arg(plan.points.size()).arg(plan.runways.size()).arg(plan.routes)))
+            return;
+        WaitCursor writing;
+        try {
+            nav::ApplyDeclinationRefresh(db, plan, this);
+        } catch (const db::SqlError&) {
+            writing.restore();
+            ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Punkts]"));
+            return;
+        }
+        writing.restore();
+        Q_EMIT declinationsRefreshed();
+        ShowInformation(this, Tr(phrase::RefreshMsDone).arg(plan.points.size()).arg(plan.runways.size()).arg(plan.routes));
+    });
+}
+
 void TF_Setup::BMagDecClick()
 {
     GuardedSlot(this, [&] {
-        const QString table = nav::MagDecTablePath(CurrentSettings().FSPath);
+        const QString table = nav::ProgramMagDecTablePath();
         const QString shown = QDir::toNativeSeparators(QFileInfo(table).absoluteFilePath());
-        // Only the simulator's own table is replaced; start-up made sure it is there.
-        if (CurrentSettings().FSPath.isEmpty() || !QFileInfo(table).isFile()) {
+        // Only a table start-up has accepted is replaced.
+        if ((CurrentSettings().FSPath.isEmpty() && !CurrentSettings().NoSimulator) || !QFileInfo(table).isFile()) {
             ShowError(this, Tr(phrase::MagDecFileNotFound) + kBreak + shown);
             return;
         }

@@ -2,10 +2,16 @@
 #include "app/tf_shell.h"
 
 #include "app/language.h"
+#include "exchange/worlddata.h"
 #include "foundation/filepaths.h"
+#include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "nav/magdec.h"
+#include "nav/magdecfile.h"
+#include "nav/wmm.h"
 #include "ui_tf_shell.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -13,6 +19,46 @@
 #include <QScreen>
 
 namespace arvel {
+
+namespace {
+
+// The position at which a chosen simulator folder's declination table is tried.
+const QString kTestLatitude = QStringLiteral("N57*20.00");
+const QString kTestLongitude = QStringLiteral("E061*55.00");
+
+}  // namespace
+
+QString SimulatorFolderProblem(const QString& fsPath)
+{
+    const QString table = nav::MagDecTablePath(fsPath);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(table).absoluteFilePath());
+    if (fsPath.isEmpty() || !QFileInfo(table).isFile())
+        return Tr(phrase::MagDecFileNotFound) + QStringLiteral("\n\r") + shown;
+    const std::optional<double> d = nav::MagneticDeclination(kTestLatitude, kTestLongitude, fsPath);
+    if (d && *d != 0)
+        return QString();
+    return shown + QStringLiteral("\n\r") + Tr(phrase::NotMagDecFile);
+}
+
+bool EnsureOwnMagDecTable(QString* error)
+{
+    const QString table = nav::OwnMagDecTablePath();
+    if (nav::MagDecTable::load(table))
+        return true;
+    const QString cof = exchange::WorldDataFolder() + exchange::kWmmFile;
+    QString reason;
+    const auto model = nav::MagneticModel::load(cof, &reason);
+    if (!model) {
+        *error = Tr(phrase::FileNotFound) + QStringLiteral("\n\r") + QDir::toNativeSeparators(cof);
+        return false;
+    }
+    const QByteArray bytes = nav::MagDecTableBytes(*model, nav::DecimalYear(QDate::currentDate()));
+    if (!nav::WriteMagDecTable(table, bytes, &reason)) {
+        *error = reason;
+        return false;
+    }
+    return true;
+}
 
 QString FolderSetting(const QString& folder)
 {
@@ -45,6 +91,7 @@ TF_Shell::TF_Shell(QWidget* parent)
             });
     connect(ui->BOK, &QPushButton::clicked, this, &TF_Shell::BOKClick);
     connect(ui->BCancel, &QPushButton::clicked, this, &TF_Shell::BCancelClick);
+    connect(ui->BNoSim, &QPushButton::clicked, this, &TF_Shell::BNoSimClick);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_Shell"), this, [this](const QString& f) { ApplyLanguage(f); });
 }
@@ -54,9 +101,9 @@ TF_Shell::~TF_Shell()
     SilenceChildren(this);
 }
 
-void TF_Shell::ApplyLanguage(const QString&)
+void TF_Shell::ApplyLanguage(const QString& languageFile)
 {
-    // The chooser's caption and buttons are not translated.
+    ApplyWindowCaptions(this, "TF_Shell", languageFile);
 }
 
 bool TF_Shell::selectFolder(const QString& path)
@@ -95,8 +142,10 @@ void TF_Shell::BOKClick()
 {
     const QString folder = selectedFolder();
     // With nothing selected OK keeps the setting, as the title bar's close does.
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         CurrentSettings().FSPath = FolderSetting(folder);
+        CurrentSettings().NoSimulator = false;
+    }
     accept();
 }
 
@@ -104,6 +153,13 @@ void TF_Shell::BCancelClick()
 {
     CurrentSettings().FSPath.clear();
     reject();
+}
+
+void TF_Shell::BNoSimClick()
+{
+    CurrentSettings().FSPath.clear();
+    CurrentSettings().NoSimulator = true;
+    accept();
 }
 
 }  // namespace arvel

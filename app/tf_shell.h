@@ -12,11 +12,13 @@ namespace Ui {
 class TF_Shell;
 }
 
-// The simulator folder chooser of start-up: a tree of the file system's
-// folders (Shell1), the selected folder's path (Edit1), OK and Cancel.
-// OK sets the setting FSPath to the selected folder with a trailing separator;
-// Cancel sets it empty; closing the window by its title bar leaves it as it
-// was. Its caption is fixed; its ApplyLanguage sets nothing.
+// The simulator folder chooser of start-up and of Settings: what it looks for
+// (LHint), a tree of the file system's folders (Shell1), the selected
+// folder's path (Edit1), "Continue without the simulator" (BNoSim), OK and
+// Cancel. OK sets the setting FSPath to the selected folder with a trailing
+// separator (and clears NoSimulator); Cancel sets FSPath empty; BNoSim sets
+// FSPath empty and NoSimulator; closing the window by its title bar leaves
+// them as they were.
 class TF_Shell : public QDialog
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
 public Q_SLOTS:
     void BOKClick();
     void BCancelClick();
+    void BNoSimClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +45,17 @@ private:
     std::unique_ptr<Ui::TF_Shell> ui;
     QFileSystemModel* m_model;
 };
+
+// Why the simulator folder `fsPath` (as stored in the settings) cannot be
+// used, in the current language: its declination table is missing or is no
+// table. Empty when it can.
+QString SimulatorFolderProblem(const QString& fsPath);
+
+// Makes sure the program folder holds the declination table used without the
+// simulator (nav::OwnMagDecTablePath), writing it from the World Magnetic
+// Model of the world data for today when it is missing or unreadable. False,
+// with *error set, when it cannot.
+bool EnsureOwnMagDecTable(QString* error);
 
 // FSPath as the chooser stores it for a folder: the platform's separators and
 // one trailing separator.

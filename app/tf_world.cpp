@@ -2,6 +2,7 @@
 
 #include "app/guards.h"
 #include "app/language.h"
+#include "app/tf_worldedits.h"
 #include "db/database.h"
 #include "exchange/worlddata.h"
 #include "foundation/messages.h"
@@ -41,7 +42,9 @@ TF_World::TF_World(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     connect(ui->BImport, &QPushButton::clicked, this, &TF_World::BImportClick);
     connect(ui->BCancel, &QPushButton::clicked, this, &TF_World::BCancelClick);
     connect(ui->BClose, &QPushButton::clicked, this, &TF_World::BCloseClick);
-    ui->Scope->loadCountries(exchange::WorldDataFolder());
+    connect(ui->BEdits, &QPushButton::clicked, this, &TF_World::BEditsClick);
+    ui->Scope->loadCountries(exchange::WorldDataFolder(), CurrentSettings().Language);
+    ui->Scope->restoreChoice();
     setRunning(false);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_World"), this, [this](const QString& file) { ApplyLanguage(file); });
@@ -55,6 +58,7 @@ TF_World::~TF_World()
 void TF_World::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_World", languageFile);
+    ui->Scope->setLanguage(languageFile);
 }
 
 void TF_World::startWith(const QStringList& countries)
@@ -79,6 +83,7 @@ void TF_World::setRunning(bool running)
     ui->Scope->setEnabled(!running);
     ui->BImport->setEnabled(!running);
     ui->BClose->setEnabled(!running);
+    ui->BEdits->setEnabled(!running);
     ui->BCancel->setEnabled(running);
 }
 
@@ -96,10 +101,11 @@ void TF_World::BImportClick()
             ShowError(this, Tr(phrase::WorldNoCountry));
             return;
         }
+        ui->Scope->saveChoice();
         exchange::WorldImportOptions options;
         options.dataFolder = data;
         options.countries = ui->Scope->wholeWorld() ? QStringList() : ui->Scope->countries();
-        options.magDecTable = nav::MagDecTablePath(CurrentSettings().FSPath);
+        options.magDecTable = nav::ProgramMagDecTablePath();
         QString reason;
         if (!nav::MagDecTable::load(options.magDecTable, &reason)) {
             ShowError(this, Tr(phrase::WorldNeedsMagDec) + kBreak + QDir::toNativeSeparators(options.magDecTable));
@@ -147,6 +153,25 @@ bool TF_World::progress(const QString& stage, qint64 done, qint64 total)
     // Cancel heard only here.
     QCoreApplication::processEvents();
     return !m_cancel;
+}
+
+void TF_World::BEditsClick()
+{
+    if (m_running)
+        return;
+    if (m_showEdits) {
+        m_showEdits(this);
+        return;
+    }
+    TF_WorldEdits edits(this);
+    if (!edits.readEdits())
+        return;
+    if (edits.edits().isEmpty()) {
+        ShowInformation(this, Tr(phrase::WorldEditsNone));
+        return;
+    }
+    edits.exec();
+    m_restored = m_restored || edits.restoredRows();
 }
 
 void TF_World::BCancelClick()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace arvel {
@@ -18,6 +19,8 @@ class TF_World;
 // declination table of the settings (exchange/worldimport.h). Cancel, or
 // closing the window while the import runs, stops it and leaves the database
 // as it was. A finished import shows its summary and closes the window.
+// "Your changes..." (BEdits) lists the rows of the world data the user
+// changed or deleted and restores one (TF_WorldEdits).
 class TF_World : public QDialog
 {
     Q_OBJECT
@@ -35,11 +38,16 @@ public:
     // How the last import ended (Failed with an empty error: none ran).
     const exchange::WorldImportResult& lastResult() const { return m_result; }
     bool running() const { return m_running; }
+    // A row was put back to the world data by "Your changes" (BEdits).
+    bool restoredRows() const { return m_restored; }
+    // Replaces how "Your changes" shows its window (tests).
+    void setEditsWindow(std::function<void(QWidget* owner)> show) { m_showEdits = std::move(show); }
 
 public Q_SLOTS:
     void BImportClick();
     void BCancelClick();
     void BCloseClick();
+    void BEditsClick();
     void reject() override;
 
 protected:
@@ -55,6 +63,8 @@ private:
     bool m_running = false;
     bool m_cancel = false;
     bool m_startOnShow = false;
+    bool m_restored = false;
+    std::function<void(QWidget* owner)> m_showEdits;
 };
 
 }  // namespace arvel

@@ -13,6 +13,7 @@
 #include "exchange/navcomputer.h"
 #include "exchange/planimport.h"
 #include "exchange/q40.h"
+#include "nav/magdec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,7 +132,7 @@ void BM_ImportFlightPlan(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!exchange::ImportFlightPlan(db::Connection(), f.planFile, f.fsPath)) {
+        if (!exchange::ImportFlightPlan(db::Connection(), f.planFile, nav::MagDecTablePath(f.fsPath))) {
             state.SkipWithError("import failed");
             return;
         }

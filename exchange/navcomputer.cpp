@@ -125,6 +125,11 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
                       const Settings& settings, QObject* owner)
 {
     ExportResult result;
+    // Without the simulator there is no folder to write into (not the current one).
+    if (settings.FSPath.trimmed().isEmpty()) {
+        ShowError(owner, Tr(phrase::NeedsSimulatorFolder));
+        return result;
+    }
     const std::optional<nav::RouteReport> route = ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner);
     if (!route)
         return result;

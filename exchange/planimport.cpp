@@ -20,7 +20,7 @@ constexpr double kFeetPerMetre = 3.280839895;
 class LazyDeclinations
 {
 public:
-    explicit LazyDeclinations(const QString& fsPath) : m_path(nav::MagDecTablePath(fsPath)) {}
+    explicit LazyDeclinations(const QString& tablePath) : m_path(tablePath) {}
 
     std::optional<double> at(const QString& lat, const QString& lon)
     {
@@ -105,7 +105,7 @@ QString RouteNameOfFile(const QString& fileName)
     return nav::ApostrophesToBackquotes(dot < 0 ? name : name.left(dot));
 }
 
-std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QString& fileName, const QString& fsPath,
+std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QString& fileName, const QString& magDecTable,
                                               QObject* owner)
 {
     const QString shownName = QFileInfo(fileName).fileName();
@@ -130,7 +130,7 @@ std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QStr
     const FlightPlan& plan = reading.plan;
 
     ImportedRoute result;
-    LazyDeclinations declinations(fsPath);
+    LazyDeclinations declinations(magDecTable);
     const char* table = "Routes";
     try {
         db::Transaction transaction(db);

@@ -26,7 +26,8 @@ struct ImportedRoute
 // IDs of departure_id / destination_id and those entries whole in Dep_ID /
 // Dest_ID, FCalc FALSE; a Points row per waypoint in file order; a Punkts row
 // for each waypoint the database lacks, its declination MS from the
-// simulator's table below `fsPath` and its elevation H from the file.
+// declination table at `magDecTable` (nav::ProgramMagDecTablePath) and its
+// elevation H from the file.
 //
 // An identifier longer than 10 characters (a waypoint's, or the departure's
 // or destination's in AP_V / AP_P) is stored by its first 10; the result's
@@ -45,7 +46,7 @@ struct ImportedRoute
 //   - a new point is needed and the declination table is missing or damaged:
 //     ImportMagDecNotRead with the table's path;
 //   - a row cannot be written: "Error of saving record [Routes|Punkts|Points]".
-std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QString& fileName, const QString& fsPath,
+std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QString& fileName, const QString& magDecTable,
                                               QObject* owner = nullptr);
 
 // The route name of a flight plan file: the file name without its folder and

@@ -121,6 +121,11 @@ Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& r
 ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QString& fsPath, QObject* owner)
 {
     ExportResult result;
+    // Without the simulator there is no folder to write into (not the current one).
+    if (fsPath.trimmed().isEmpty()) {
+        ShowError(owner, Tr(phrase::NeedsSimulatorFolder));
+        return result;
+    }
     const QString folder = ResolvePath(fsPath, kQ40Folder);
     if (!QFileInfo(folder).isDir()) {
         ShowError(owner, Tr(phrase::DirectoryNotFound) + QStringLiteral(" [") + ShownPath(folder)

@@ -2,6 +2,7 @@
 
 #include "db/sql.h"
 #include "exchange/worlddata.h"
+#include "exchange/worldedits.h"
 #include "exchange/worldrows.h"
 #include "foundation/filepaths.h"
 #include "foundation/phrasebook.h"
@@ -18,21 +19,6 @@
 
 namespace arvel::exchange {
 namespace {
-
-// The bookkeeping table: one row per database row the import made.
-const QString kBookkeepingSql = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS WorldRows (\n"
-    "  Kind TEXT NOT NULL,     -- 'Airport' (Punkts from airports.csv), 'Navaid' (Punkts from navaids.csv),\n"
-    "                          -- 'Beacon' (RSBN from navaids.csv), 'Runway' (Runways from runways.csv)\n"
-    "  Source TEXT NOT NULL,   -- the data row's id; a runway's id + '/le' or '/he'\n"
-    "  Code INTEGER NOT NULL,  -- Code of the row made from it in Punkts, RSBN or Runways\n"
-    "  PRIMARY KEY (Kind, Source)\n"
-    ")");
-
-const QString kAirportKind = QStringLiteral("Airport");
-const QString kNavaidKind = QStringLiteral("Navaid");
-const QString kBeaconKind = QStringLiteral("Beacon");
-const QString kRunwayKind = QStringLiteral("Runway");
 
 constexpr int kMaxRunways = 10;
 // Rows between two progress reports: often enough for a smooth meter and a
@@ -114,12 +100,10 @@ public:
 
     WorldImportSummary run(const Inputs& in)
     {
-        db::Exec(m_db, kBookkeepingSql);
+        EnsureWorldRowsTable(m_db);
         loadState();
         WorldRowWriter writer(m_db);
-        db::Query record(m_db, QStringLiteral("INSERT OR REPLACE INTO WorldRows (Kind, Source, Code) VALUES (?, ?, ?)"));
         m_writer = &writer;
-        m_record = &record;
 
         importAirports(in);
         importRunways(in.runways);
@@ -140,12 +124,19 @@ private:
 
     void loadState()
     {
-        db::Query kept(m_db, QStringLiteral("SELECT Kind, Source, Code FROM WorldRows"));
+        db::Query kept(m_db, WorldRowStatesSql());
         kept.exec();
         while (kept.next()) {
             const qint64 code = kept.value(2).toLongLong();
             const QString kind = kept.value(0).toString();
-            m_made.insert(Key(kind, kept.value(1).toString()), code);
+            const QString key = Key(kind, kept.value(1).toString());
+            m_made.insert(key, code);
+            const auto state = static_cast<WorldRowState>(kept.value(3).toInt());
+            if (state == WorldRowState::Edited)
+                m_edited.insert(key);
+            // Bookkept before the written values were: they are taken now.
+            if (state == WorldRowState::Written && kept.value(4).toBool())
+                m_unrecorded.insert(key);
             if (kind == kBeaconKind)
                 m_madeBeacons.insert(code);
             else if (kind != kRunwayKind)
@@ -241,8 +232,31 @@ private:
 
     void remember(const QString& kind, const QString& source, qint64 code)
     {
-        m_record->rebind().bind(kind).bind(source).bind(code).exec();
+        m_writer->record(kind, source, code);
         m_made.insert(Key(kind, source), code);
+    }
+
+    // A row the import made and the user changed or deleted since is the
+    // user's: it is counted and left as it is. True for such a row.
+    bool usersNow(const QString& key, bool deleted)
+    {
+        if (deleted) {
+            ++m_summary.keptDeleted;
+            return true;
+        }
+        if (m_edited.contains(key)) {
+            ++m_summary.keptEdited;
+            return true;
+        }
+        return false;
+    }
+
+    // An unchanged row whose written values were never booked gets them now.
+    void unchanged(const QString& kind, const QString& source, qint64 code, WorldImportCounts& counts)
+    {
+        if (m_unrecorded.contains(Key(kind, source)))
+            remember(kind, source, code);
+        ++counts.unchanged;
     }
 
     // The Code of the point made from `p`, or nullopt when it is left out.
@@ -253,7 +267,9 @@ private:
         const QString identity = PointIdentity(p);
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_points.find(existing);
-        if (existing == 0 || row == m_points.end()) {
+        if (existing != 0 && usersNow(key, row == m_points.end()))
+            return row == m_points.end() ? std::nullopt : std::optional<qint64>(existing);
+        if (existing == 0) {
             if (taken(m_pointIdentities, m_madePoints, identity, 0))
                 return std::nullopt;
             const double ms = m_table.at(p.lat, p.lon);
@@ -283,6 +299,7 @@ private:
         if (moved || old.id != data.id || old.type != data.type || old.name != data.name || old.freq != data.freq
             || !SameNumber(old.h, data.elevationFt) || !SameNumber(old.atis, atis)) {
             m_writer->updatePoint(existing, data, ms, atis);
+            remember(kind, p.source, existing);
             if (moved)
                 m_movedPoints.insert(existing);
             m_pointIdentities.remove(old.identity());
@@ -290,7 +307,7 @@ private:
             old = PointRow{data.id, data.type, data.name, data.freq, data.lat, data.lon, ms, old.typed, data.elevationFt, atis};
             ++counts.updated;
         } else {
-            ++counts.unchanged;
+            unchanged(kind, p.source, existing, counts);
         }
         return existing;
     }
@@ -300,7 +317,9 @@ private:
         const QString key = Key(kRunwayKind, end.source);
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_runways.find(existing);
-        if (existing == 0 || row == m_runways.end()) {
+        if (existing != 0 && usersNow(key, row == m_runways.end()))
+            return;
+        if (existing == 0) {
             if (m_runwaysOf.value(airport) >= kMaxRunways) {
                 ++m_summary.runwaysOverLimit;
                 return;
@@ -328,11 +347,12 @@ private:
             || !SameNumber(old.values.tms, v.tms);
         if (geometry || old.ap != airport || old.values.designator != v.designator) {
             m_writer->updateRunway(existing, airport, v, geometry);
+            remember(kRunwayKind, end.source, existing);
             old.ap = airport;
             old.values = v;
             ++m_summary.runways.updated;
         } else {
-            ++m_summary.runways.unchanged;
+            unchanged(kRunwayKind, end.source, existing, m_summary.runways);
         }
     }
 
@@ -343,7 +363,9 @@ private:
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_beacons.find(existing);
         WorldImportCounts& counts = m_summary.beacons;
-        if (existing == 0 || row == m_beacons.end()) {
+        if (existing != 0 && usersNow(key, row == m_beacons.end()))
+            return;
+        if (existing == 0) {
             if (taken(m_beaconIdentities, m_madeBeacons, identity, 0))
                 return;
             const qint64 code = m_writer->insertBeacon(b);
@@ -363,6 +385,7 @@ private:
         if (moved || old.channel || o.id != b.id || o.name != b.name || o.freqMhz != b.freqMhz
             || o.rangeKm != b.rangeKm) {
             m_writer->updateBeacon(existing, b);
+            remember(kBeaconKind, b.source, existing);
             if (moved)
                 m_changedBeacons.insert(existing);
             m_beaconIdentities.remove(old.identity());
@@ -370,7 +393,7 @@ private:
             old = BeaconRow{b, true, false};
             ++counts.updated;
         } else {
-            ++counts.unchanged;
+            unchanged(kBeaconKind, b.source, existing, counts);
         }
     }
 
@@ -473,10 +496,11 @@ private:
     qint64 m_total;
     qint64 m_done = 0;
     WorldRowWriter* m_writer = nullptr;
-    db::Query* m_record = nullptr;
     WorldImportSummary m_summary;
 
     QHash<QString, qint64> m_made;  // Key(kind, source) -> Code
+    QSet<QString> m_edited;         // Keys of the rows the user changed since they were written
+    QSet<QString> m_unrecorded;     // Keys of rows bookkept without their written values
     QSet<qint64> m_madePoints, m_madeBeacons;  // Codes of the Punkts and RSBN rows made
     QHash<qint64, PointRow> m_points;
     QHash<QString, qint64> m_pointIdentities;
@@ -618,6 +642,7 @@ QStringList WorldImportSummaryLines(const WorldImportSummary& s)
         {s.noIdentifier, &phrase::WorldNoIdentifier}, {s.noPosition, &phrase::WorldNoPosition},
         {s.noFrequency, &phrase::WorldNoFrequency},   {s.usersOwn, &phrase::WorldUsersOwn},
         {s.repeated, &phrase::WorldRepeated},         {s.runwaysOverLimit, &phrase::WorldOverLimit},
+        {s.keptEdited, &phrase::WorldKeptEdited},     {s.keptDeleted, &phrase::WorldKeptDeleted},
     };
     for (const auto& [n, text] : skipped) {
         if (n > 0)

@@ -24,8 +24,12 @@
 //
 // It is idempotent: a row it made before (found through WorldRows) is
 // updated to the data, a data row it never took is added, so importing again
-// or a wider set of countries never duplicates a point. It never changes a
-// row it did not make: a point or beacon the user has with the same
+// or a wider set of countries never duplicates a point. A row it made that
+// the user has changed or deleted since (its values differ from those
+// WorldRows keeps as written, whatever changed them) is the user's from then
+// on: it is left as it is, deleted rows are not made again, and the summary
+// counts them (exchange/worldedits.h lists and restores them). It never
+// changes a row it did not make: a point or beacon the user has with the same
 // identity (identifier, type and position, as the editors define it) is left
 // alone and the data row skipped; routes and MO points are not touched.
 // Fields the user keeps on imported rows stay: a declination typed by hand,
@@ -70,6 +74,10 @@ struct WorldImportSummary
     int repeated = 0;
     // Runway ends beyond the ten rows an airport may hold.
     int runwaysOverLimit = 0;
+    // Rows made by an earlier import that the user has changed or deleted
+    // since, left as they are.
+    int keptEdited = 0;
+    int keptDeleted = 0;
 
     int skipped() const { return noIdentifier + noPosition + noFrequency + usersOwn + repeated + runwaysOverLimit; }
 };

@@ -2,6 +2,8 @@
 
 #include "nav/magdec.h"
 
+#include <QStringList>
+
 namespace arvel::exchange {
 namespace {
 
@@ -20,7 +22,73 @@ QVariant NumberOrNull(const std::optional<double>& v)
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
 }
 
+QString Real(const QString& field)
+{
+    return QStringLiteral("CAST(%1 AS REAL)").arg(field);
+}
+
+QString Text(const QString& field)
+{
+    return QStringLiteral("NULLIF(%1, '')").arg(field);
+}
+
+QString Coordinate(const QString& field)
+{
+    return QStringLiteral("REPLACE(%1, ',', '.')").arg(field);
+}
+
+QString RecordSql(const QString& kind)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO WorldRows (Kind, Source, Code, Written) "
+                          "SELECT ?, ?, t.Code, %1 FROM %2 t WHERE t.Code = ?")
+        .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind));
+}
+
 }  // namespace
+
+void EnsureWorldRowsTable(const QSqlDatabase& db)
+{
+    db::Exec(db, QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS WorldRows (\n"
+        "  Kind TEXT NOT NULL,     -- 'Airport' (Punkts from airports.csv), 'Navaid' (Punkts from navaids.csv),\n"
+        "                          -- 'Beacon' (RSBN from navaids.csv), 'Runway' (Runways from runways.csv)\n"
+        "  Source TEXT NOT NULL,   -- the data row's id; a runway's id + '/le' or '/he'\n"
+        "  Code INTEGER NOT NULL,  -- Code of the row made from it in Punkts, RSBN or Runways\n"
+        "  Written TEXT,           -- the values the import last wrote (WrittenValuesSql); Null: not known\n"
+        "  PRIMARY KEY (Kind, Source)\n"
+        ")"));
+    db::Query columns(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('WorldRows') WHERE name = 'Written'"));
+    columns.exec();
+    if (columns.next() && columns.value(0).toLongLong() == 0)
+        db::Exec(db, QStringLiteral("ALTER TABLE WorldRows ADD COLUMN Written TEXT"));
+}
+
+QString TableOfKind(const QString& kind)
+{
+    if (kind == kRunwayKind)
+        return QStringLiteral("Runways");
+    if (kind == kBeaconKind)
+        return QStringLiteral("RSBN");
+    return QStringLiteral("Punkts");
+}
+
+QString WrittenValuesSql(const QString& kind, const QString& alias)
+{
+    const auto f = [&](const char* field) { return alias + u'.' + QLatin1String(field); };
+    QStringList values;
+    if (kind == kRunwayKind) {
+        values = {f("AP"), Text(f("Runway")), Real(f("TMCourse")), QStringLiteral("(%1 <> 0)").arg(f("FT")),
+                  Text(Coordinate(f("TLat"))), Text(Coordinate(f("TLon")))};
+    } else if (kind == kBeaconKind) {
+        values = {Text(f("ID")), Text(f("Name")), Coordinate(f("LAT")), Coordinate(f("LON")),
+                  QStringLiteral("(%1 <> 0)").arg(f("FVOR")), Real(f("Freq")), f("Channel"), Real(f("Angle")),
+                  Real(f("Range"))};
+    } else {
+        values = {Text(f("ID")),        Text(f("Type")),       Text(f("Name")), Text(f("Freq")),
+                  Coordinate(f("LAT")), Coordinate(f("LON")), Real(f("H")),    Real(f("ATIS"))};
+    }
+    return QStringLiteral("json_array(%1)").arg(values.join(QStringLiteral(", ")));
+}
 
 RunwayValues RunwayRowValues(const WorldRunwayEnd& end, const nav::MagDecTable& table, double airportDeclination,
                              std::optional<double> typedDeclination)
@@ -51,8 +119,17 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
       m_insertBeacon(db, QStringLiteral("INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) "
                                         "VALUES (?, ?, ?, ?, TRUE, ?, NULL, ?, ?)")),
       m_updateBeacon(db, QStringLiteral("UPDATE RSBN SET ID = ?, Name = ?, LAT = ?, LON = ?, FVOR = TRUE, Freq = ?, "
-                                        "Channel = NULL, Angle = ?, Range = ? WHERE Code = ?"))
+                                        "Channel = NULL, Angle = ?, Range = ? WHERE Code = ?")),
+      m_recordPoint(db, RecordSql(kAirportKind)),
+      m_recordRunway(db, RecordSql(kRunwayKind)),
+      m_recordBeacon(db, RecordSql(kBeaconKind))
 {
+}
+
+void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
+{
+    db::Query& q = kind == kRunwayKind ? m_recordRunway : kind == kBeaconKind ? m_recordBeacon : m_recordPoint;
+    q.rebind().bind(kind).bind(source).bind(code).exec();
 }
 
 namespace {

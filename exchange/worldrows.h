@@ -12,9 +12,34 @@ class MagDecTable;
 }
 
 // Writing the rows made from the world data (exchange/worlddata.h) into the
-// navigation database. Each statement is prepared once and run for every
-// row; every failure throws db::SqlError, inside the caller's transaction.
+// navigation database, and the import's bookkeeping of what it wrote. Each
+// statement is prepared once and run for every row; every failure throws
+// db::SqlError, inside the caller's transaction.
 namespace arvel::exchange {
+
+// WorldRows.Kind: which data file and table a bookkept row belongs to.
+inline const QString kAirportKind = QStringLiteral("Airport");  // Punkts from airports.csv
+inline const QString kNavaidKind = QStringLiteral("Navaid");    // Punkts from navaids.csv
+inline const QString kBeaconKind = QStringLiteral("Beacon");    // RSBN from navaids.csv
+inline const QString kRunwayKind = QStringLiteral("Runway");    // Runways from runways.csv
+
+// Makes the bookkeeping table WorldRows (Kind, Source, Code, Written) when it
+// is missing, and adds Written to one made before it existed.
+void EnsureWorldRowsTable(const QSqlDatabase& db);
+
+// The values of a row that the import wrote and that make it the user's once
+// they differ, as an SQL expression over the row `alias` of the kind's table
+// giving a JSON array:
+//   points   [ID, Type, Name, Freq, LAT, LON, H, ATIS]
+//   runways  [AP, Runway, TMCourse, FT, TLat, TLon]
+//   beacons  [ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range]
+// Empty texts count as Null, coordinates are read with a decimal point and
+// numbers as reals, so that an editor saving the same values gives the same
+// array. Declinations are left out: the import recomputes them from the table
+// itself (a typed one stays), and refreshing them from a new table is no edit.
+QString WrittenValuesSql(const QString& kind, const QString& alias);
+// "Punkts", "Runways" or "RSBN".
+QString TableOfKind(const QString& kind);
 
 // The values of a Runways row that the data gives.
 struct RunwayValues
@@ -59,6 +84,10 @@ public:
     qint64 insertBeacon(const WorldBeacon& b);
     void updateBeacon(qint64 code, const WorldBeacon& b);
 
+    // Books row `code` of `kind` as made from data row `source`, with the
+    // values it holds now as the ones written.
+    void record(const QString& kind, const QString& source, qint64 code);
+
 private:
     db::Query m_insertPoint;
     db::Query m_updatePoint;
@@ -67,6 +96,9 @@ private:
     db::Query m_clearCorrection;
     db::Query m_insertBeacon;
     db::Query m_updateBeacon;
+    db::Query m_recordPoint;
+    db::Query m_recordRunway;
+    db::Query m_recordBeacon;
 };
 
 }  // namespace arvel::exchange

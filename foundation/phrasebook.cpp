@@ -146,7 +146,7 @@ constexpr std::array<CaptionEntry, 8> kTF_PSH{{
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
 }};
 
-constexpr std::array<CaptionEntry, 10> kTF_Setup{{
+constexpr std::array<CaptionEntry, 20> kTF_Setup{{
     {{"LANGUAGE", "Settings", "Settings"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
@@ -158,6 +158,26 @@ constexpr std::array<CaptionEntry, 10> kTF_Setup{{
     {{"LANGUAGE", "MagDecNote", "The simulator's declination table dates from its release; today's declinations differ by several degrees in places. A new table is computed from the World Magnetic Model for today, and the old file stays beside it as a backup."}, T::Text, "LMagDecNote", 0},
     {{"LANGUAGE", "MagDecFile", "Table of the simulator:"}, T::Text, "LMagDecFile", 0},
     {{"LANGUAGE", "UpdateMagDec", "Update the simulator's declination table"}, T::Text, "BMagDec", 0},
+    {{"LANGUAGE", "RefreshMsNote", "Points and runway thresholds keep the declination they were saved with. After a new table, bring those read from a table up to it (typed ones stay):"}, T::Text, "LRefreshNote", 0},
+    {{"LANGUAGE", "RefreshMs", "Refresh stored declinations"}, T::Text, "BRefreshMs", 0},
+    // The simulator page (not in the original window).
+    {{"LANGUAGE", "SimulatorTab", "Simulator"}, T::Text, "Tab3", 0},
+    {{"LANGUAGE", "SimulatorFolder", "Simulator folder (FS9):"}, T::Text, "LFSPath", 0},
+    {{"LANGUAGE", "ChooseFolder", "Choose..."}, T::Text, "BFSPath", 0},
+    {{"LANGUAGE", "NoSimulatorCheck", "Without the simulator: declinations from the World Magnetic Model"}, T::Text, "CNoSim", 0},
+    {{"LANGUAGE", "NADataFolders", "Data folders of the navigation computers, below the simulator folder:"}, T::Text, "LNAData", 0},
+    {{"AIRCRAFTS", "Varnek", "Varnek"}, T::Text, "LVarnek", 0},
+    {{"AIRCRAFTS", "Oskelo", "Oskelo"}, T::Text, "LOskelo", 0},
+    {{"AIRCRAFTS", "Trumava", "Trumava"}, T::Text, "LTrumava", 0},
+}};
+
+// The simulator folder chooser.
+constexpr std::array<CaptionEntry, 5> kTF_Shell{{
+    {{"LANGUAGE", "ShellTitle", "Choose FS9 directory"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "ShellHint", "Choose the folder of Microsoft Flight Simulator 2004 (FS9): the one holding Scenery\\BASE\\Scenery\\magdec.bgl, whose declination table gives every point its declination. The exports to the Q-40 and the navigation computers write below it."}, T::Text, "LHint", 0},
+    {{"LANGUAGE", "ContinueWithoutSim", "Continue without the simulator"}, T::Text, "BNoSim", 0},
+    {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
+    {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
 }};
 
 constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
@@ -304,14 +324,27 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
 // The world data window and the first start's new database (windows of our
 // own; their keys are new). Both hold the scope chooser RWorld / RCountries /
 // PFilter / LCountries.
-constexpr std::array<CaptionEntry, 8> kTF_World{{
+constexpr std::array<CaptionEntry, 9> kTF_World{{
     {{"LANGUAGE", "WorldDataTitle", "World data"}, T::WindowTitle, "", 0},
-    {{"LANGUAGE", "WorldSource", "Airports with their runways, NDB, VOR and VOR-DME beacons from OurAirports (public domain). Rows made by an earlier import are brought up to date; your own points, beacons and routes are never changed."}, T::Text, "LSource", 0},
+    {{"LANGUAGE", "WorldSource", "Airports with their runways, NDB, VOR and VOR-DME beacons from OurAirports (public domain). Rows made by an earlier import are brought up to date, unless you have changed or deleted them; your own points, beacons and routes are never changed."}, T::Text, "LSource", 0},
     {{"LANGUAGE", "WholeWorld", "Whole world"}, T::Text, "RWorld", 0},
     {{"LANGUAGE", "Countries", "Countries:"}, T::Text, "RCountries", 0},
     {{"LANGUAGE", "SearchCountry", "Search by name or code"}, T::Hint, "PFilter", 0},
     {{"LANGUAGE", "Import", "Import"}, T::Text, "BImport", 0},
+    {{"LANGUAGE", "WorldYourChanges", "Your changes..."}, T::Text, "BEdits", 0},
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
+}};
+
+// The rows of the world data the user changed or deleted.
+constexpr std::array<CaptionEntry, 8> kTF_WorldEdits{{
+    {{"LANGUAGE", "WorldEditsTitle", "Your changes to the world data"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "WorldEditsNote", "Rows of the world data that you changed or deleted. Imports leave them as you have them; Restore puts the chosen row back as the world data has it."}, T::Text, "LNote", 0},
+    {{"LANGUAGE", "WorldEditKind", "Kind"}, T::Column, "GEdits", 0},
+    {{"LANGUAGE", "WorldEditID", "ID"}, T::Column, "GEdits", 1},
+    {{"LANGUAGE", "WorldEditName", "Name"}, T::Column, "GEdits", 2},
+    {{"LANGUAGE", "WorldEditChange", "Change"}, T::Column, "GEdits", 3},
+    {{"LANGUAGE", "WorldRestore", "Restore"}, T::Text, "BRestore", 0},
     {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
 }};
 
@@ -341,7 +374,8 @@ constexpr CaptionWindow kCaptionWindows[] = {
     {"TF_Setup", kTF_Setup},       {"TF_RCreate", kTF_RCreate}, {"TF_RSBNSel", kTF_RSBNSel},
     {"TF_Points", kTF_Points},     {"TF_PPM", kTF_PPM},         {"TF_Punkts", kTF_Punkts},
     {"TF_Main", kTF_Main},         {"TF_Preview", kTF_Preview}, {"TF_World", kTF_World},
-    {"TF_FirstStart", kTF_FirstStart},
+    {"TF_FirstStart", kTF_FirstStart}, {"TF_WorldEdits", kTF_WorldEdits},
+    {"TF_Shell", kTF_Shell},
 };
 
 constexpr auto kCaptionWindowNames = [] {

@@ -112,6 +112,27 @@ QString Tr(const Phrase& phrase);
     X(WorldUsersOwn, "Left as they are, already in your database: %1") \
     X(WorldRepeated, "Skipped, repeated in the data: %1") \
     X(WorldOverLimit, "Runways beyond the ten of an airport: %1") \
+    X(NoDatabaseWithoutSimulator, "No database was created: Arvel needs the simulator folder first, or \"Continue without the simulator\". The next start asks again.") \
+    X(OwnMagDecNotMade, "The declination table could not be made from the World Magnetic Model:") \
+    X(NeedsSimulatorFolder, "This export writes into the simulator's folders, and Arvel runs without the simulator. Choose the simulator folder in Settings, page \"Simulator\".") \
+    X(RefreshMsNone, "Every stored declination agrees with the table.") \
+    X(RefreshMsAsk, "Points: %1, runway thresholds: %2 get a new declination from the table; calculated routes through those points that become not calculated: %3. Go on?") \
+    X(RefreshMsDone, "Stored declinations refreshed: points %1, runway thresholds %2; routes to calculate again: %3.") \
+    X(SimulatorFolderSaved, "The simulator folder is set.") \
+    X(WorldKeptEdited, "Left as you changed them: %1") \
+    X(WorldKeptDeleted, "Left deleted, as you deleted them: %1") \
+    X(WorldKindAirport, "Airport") \
+    X(WorldKindNavaid, "NDB / VOR") \
+    X(WorldKindBeacon, "VOR-DME") \
+    X(WorldKindRunway, "Runway") \
+    X(WorldEditChanged, "changed") \
+    X(WorldEditDeleted, "deleted") \
+    X(WorldEditsNone, "You have changed or deleted no row of the world data.") \
+    X(WorldRestoreAsk, "Put %1 back as the world data has it? What you changed in it is lost.") \
+    X(WorldRestored, "%1 is back as the world data has it.") \
+    X(WorldRestoreFailed, "The row could not be restored; the database is as it was.") \
+    X(WorldRestoreAirportFirst, "The runway's airport is not in the database: restore the airport first.") \
+    X(WorldRestoreTooManyRunways, "The airport has ten runways already.") \
     X(WorldImported, "The world data is imported.") \
     X(WorldCancelled, "The import is cancelled; the database is as it was.") \
     X(WorldImportFailed, "The world data could not be imported; the database is as it was.") \

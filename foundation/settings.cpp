@@ -65,6 +65,7 @@ void ReadSettings(Settings& s, const QString& folder)
     const IniFile ini = IniFile::load(SettingsPath(folder));
     s.FSPath = ini.readString(kSetupSection, QStringLiteral("FSPath"));
     s.PLNPath = ini.readString(kSetupSection, QStringLiteral("PLNPath"));
+    s.NoSimulator = ini.readString(kSetupSection, QStringLiteral("NoSimulator")) == QLatin1String("1");
     s.NADataPath_Varnek = AdjustDataFolder(
         ini.readString(kSetupSection, QStringLiteral("NADataPath_Varnek"), kDefaultVarnekPath),
         kDefaultVarnekPath);
@@ -89,6 +90,9 @@ bool SaveSettings(const Settings& s, const QString& folder)
         ini.writeString(kSetupSection, QStringLiteral("NADataPath_Varnek"), s.NADataPath_Varnek);
         ini.writeString(kSetupSection, QStringLiteral("NADataPath_Oskelo"), s.NADataPath_Oskelo);
         ini.writeString(kSetupSection, QStringLiteral("NADataPath_Trumava"), s.NADataPath_Trumava);
+        // Written only once it has been chosen: a file without it keeps its lines.
+        if (s.NoSimulator || !ini.readString(kSetupSection, QStringLiteral("NoSimulator")).isEmpty())
+            ini.writeString(kSetupSection, QStringLiteral("NoSimulator"), s.NoSimulator ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 

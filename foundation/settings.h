@@ -17,6 +17,11 @@ struct Settings
     QString NADataPath_Varnek;   // relative to FSPath
     QString NADataPath_Oskelo;   // relative to FSPath
     QString NADataPath_Trumava;  // relative to FSPath
+    // The user goes on without the simulator (key NoSimulator=1): FSPath is
+    // empty, declinations come from the table made from the World Magnetic
+    // Model in the program folder, and the exports into the simulator's
+    // folders say they need it.
+    bool NoSimulator = false;
 };
 
 inline const QString kSettingsFileName = QStringLiteral("arvel.ini");

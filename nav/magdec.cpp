@@ -1,6 +1,7 @@
 #include "nav/magdec.h"
 
 #include "foundation/filepaths.h"
+#include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/wmm.h"
 
@@ -157,6 +158,17 @@ double MagDecTable::at(const QString& latitudeText, const QString& longitudeText
         return 0.0;
     const qsizetype offset = 2 * (qsizetype(cell.column) * kMagDecRows + cell.row);
     return RoundHalfEven(CellDegrees(m_cells, offset) * 10.0) / 10.0;
+}
+
+QString OwnMagDecTablePath()
+{
+    return ProgramFolder() + kOwnMagDecFileName;
+}
+
+QString ProgramMagDecTablePath()
+{
+    const Settings& s = CurrentSettings();
+    return s.NoSimulator ? OwnMagDecTablePath() : MagDecTablePath(s.FSPath);
 }
 
 bool MagDecTableUsable(const QString& fsPath, QString* reason)

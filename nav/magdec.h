@@ -76,6 +76,15 @@ private:
     QByteArray m_cells;  // 360 x 181 little-endian int16, column after column
 };
 
+// The table made from the World Magnetic Model in the program folder, used
+// when the user goes on without the simulator (Settings::NoSimulator).
+inline const QString kOwnMagDecFileName = QStringLiteral("magdec.bgl");
+QString OwnMagDecTablePath();  // ProgramFolder() + kOwnMagDecFileName
+
+// The table the program's declinations come from, by the current settings:
+// the simulator's below FSPath, or the program folder's without a simulator.
+QString ProgramMagDecTablePath();
+
 // True when the table below the simulator folder can be read (MagDecTable::load).
 bool MagDecTableUsable(const QString& fsPath, QString* reason = nullptr);
 

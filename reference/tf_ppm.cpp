@@ -113,6 +113,7 @@ void TF_PPM::openForEdit()
     const PointRecord& p = m_points.buffer();
     ui->PType->setCurrentIndex(TypeIndex(p.type));
     m_oldMs = nav::RoundTenth(p.ms.value_or(0.0));
+    m_oldFhms = p.fhms && p.ms.has_value();
     m_oldLat = nav::CommaToDot(p.lat);
     m_oldLon = nav::CommaToDot(p.lon);
     m_coordinates->load(m_oldLat, m_oldLon);
@@ -233,7 +234,14 @@ bool TF_PPM::save()
         return false;
     }
 
-    const std::optional<double> tableMs = hand ? std::nullopt : nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath);
+    // A point saved where it was, its declination still from the table, keeps
+    // the declination it has: only moving it reads the table again (the
+    // stored declinations follow a new table by their own command in Settings).
+    const bool samePlace = editing && lat == m_oldLat && lon == m_oldLon;
+    const bool keepTableMs = samePlace && !hand && !m_oldFhms && m_points.buffer().ms.has_value();
+    const std::optional<double> tableMs = hand ? std::nullopt
+        : keepTableMs ? std::optional<double>(m_oldMs)
+                      : nav::MagneticDeclinationFromTable(lat, lon, nav::ProgramMagDecTablePath());
     if (!hand && !tableMs) {
         wait.restore();
         ShowError(this, Tr(phrase::MagDecNotRead));

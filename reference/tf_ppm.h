@@ -84,6 +84,7 @@ private:
 
     // The point as it was when the dialog opened in edit mode.
     double m_oldMs = 0;
+    bool m_oldFhms = false;
     QString m_oldLat;
     QString m_oldLon;
 };

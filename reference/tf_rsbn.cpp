@@ -96,10 +96,10 @@ TF_RSBN::TF_RSBN(BeaconTable& table, TF_Beacon& editor, QWidget* parent)
             if (vor.isNull() || (vor.toLongLong() != 0 && vor.toLongLong() != 1)) {
                 style.mark = QStringLiteral("-");
             } else if (vor.toLongLong() == 1) {
-                style.mark = QStringLiteral("VORDME");
+                style.mark = m_vorDmeText;
                 style.markColor = c.selected ? QColor() : kVorDmeText;
             } else {
-                style.mark = QStringLiteral("RSBN");
+                style.mark = m_rsbnText;
                 style.markColor = c.selected ? QColor() : kRsbnText;
             }
         } else if (c.column == kAngleColumn && vor.toLongLong() == 1) {
@@ -137,6 +137,9 @@ TF_RSBN::~TF_RSBN()
 void TF_RSBN::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_RSBN", languageFile);
+    // The same words as the beacon picker's.
+    m_vorDmeText = Tr(language::VORDME);
+    m_rsbnText = Tr(language::RSBN);
     fitColumns();
 }
 
@@ -152,7 +155,7 @@ void TF_RSBN::fitColumns()
     for (int c = 0; c < model->columnCount(); ++c) {
         int needed = title.horizontalAdvance(model->column(c).title) + titleMargins;
         if (c == kTypeColumn)
-            needed = std::max(needed, kTypeOffset.x() + cell.horizontalAdvance(QStringLiteral("VORDME")) + 2 * kTypeOffset.y());
+            needed = std::max(needed, kTypeOffset.x() + std::max(cell.horizontalAdvance(m_vorDmeText), cell.horizontalAdvance(m_rsbnText)) + 2 * kTypeOffset.y());
         else if (c == kLatColumn || c == kLonColumn)
             needed = std::max(needed, ui->G1->cellWidthFor(WidestCoordinate(cell, c)));
         ui->G1->setColumnWidth(c, std::max(model->column(c).width, needed));

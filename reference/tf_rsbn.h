@@ -68,6 +68,8 @@ private:
     BeaconTable& m_table;
     TF_Beacon& m_editor;
     db::RowSet m_rows;
+    QString m_vorDmeText = QStringLiteral("VORDME");
+    QString m_rsbnText = QStringLiteral("RSBN");
 };
 
 }  // namespace arvel

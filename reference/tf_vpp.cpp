@@ -199,7 +199,14 @@ bool TF_VPP::save()
     if (ft) {
         lat = m_coordinates->latitudeText();
         lon = m_coordinates->longitudeText();
-        tms = hand ? handMs.value : nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath);
+        // A threshold saved where it was keeps the declination it has from the
+        // table; only a moved one reads the table again.
+        const RunwayRecord& old = m_runways.buffer();
+        const bool samePlace = m_runways.state() == RunwaysList::State::Edit && old.ft && !old.tfhms
+            && old.tms.has_value() && nav::CommaToDot(old.tlat) == lat && nav::CommaToDot(old.tlon) == lon;
+        tms = hand ? handMs.value
+            : samePlace ? old.tms
+                        : nav::MagneticDeclinationFromTable(lat, lon, nav::ProgramMagDecTablePath());
         if (!tms) {
             wait.restore();
             ShowError(this, Tr(phrase::MagDecNotRead));

@@ -12,6 +12,7 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "nav/magdec.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -92,7 +93,7 @@ void ImportFlightPlanCommand(TF_Main& main, const QString& fileName)
         std::optional<exchange::ImportedRoute> imported;
         {
             WaitCursor wait;
-            imported = exchange::ImportFlightPlan(db::Connection(), fileName, CurrentSettings().FSPath, &main);
+            imported = exchange::ImportFlightPlan(db::Connection(), fileName, nav::ProgramMagDecTablePath(), &main);
             if (!imported)
                 return;
             RequeryRoutesAt(main.QRoutes(), imported->routeCode);

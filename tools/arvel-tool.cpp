@@ -18,6 +18,7 @@
 //   arvel-tool [--dir FOLDER] export-na CODE Varnek|Oskelo|Trumava [CELL]
 //   arvel-tool [--dir FOLDER] import-world [--countries RU,UA,...] [--data DIR]
 //   arvel-tool make-magdec OUT [--year Y] [--data DIR]
+//   arvel-tool [--dir FOLDER] refresh-declinations [--dry-run]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
 // a message on stderr on failure.
@@ -71,6 +72,10 @@ constexpr const char* kUsage =
     "                             write a declination table in the simulator's format from the World\n"
     "                             Magnetic Model for decimal year Y (default: today); an existing OUT\n"
     "                             is kept once as OUT.org\n"
+    "  refresh-declinations [--dry-run]\n"
+    "                             read the declinations of the points and thresholds not typed by hand\n"
+    "                             from the present table again; prints what changes (points, runways,\n"
+    "                             routes to calculate again), with --dry-run without changing it\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00. DIR: the folder holding ourairports/ and\n"
     "wmm/ (default: data/ of FOLDER, else data/ beside arvel-tool).\n";
 
@@ -118,6 +123,7 @@ int main(int argc, char** argv)
         {QStringLiteral("export-na"), ExportNa},
         {QStringLiteral("import-world"), ImportWorld},
         {QStringLiteral("make-magdec"), MakeMagDec},
+        {QStringLiteral("refresh-declinations"), RefreshDeclinations},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

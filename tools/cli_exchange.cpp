@@ -11,6 +11,7 @@
 #include "foundation/settings.h"
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
+#include "nav/magdec.h"
 
 #include <QDir>
 
@@ -58,7 +59,7 @@ int ImportPln(const QStringList& args)
     if (!OpenProgramDatabase(error))
         return Fail(error);
     const std::optional<exchange::ImportedRoute> imported =
-        exchange::ImportFlightPlan(db::Connection(), args[0], CurrentSettings().FSPath);
+        exchange::ImportFlightPlan(db::Connection(), args[0], nav::ProgramMagDecTablePath());
     db::CloseConnection();
     if (!imported)
         return 1;

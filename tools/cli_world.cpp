@@ -1,10 +1,12 @@
 // The commands of the world data: the import and a current declination table.
 
 #include "db/database.h"
+#include "db/sql.h"
 #include "exchange/worlddata.h"
 #include "exchange/worldimport.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
+#include "nav/declinationrefresh.h"
 #include "nav/magdec.h"
 #include "nav/magdecfile.h"
 #include "nav/wmm.h"
@@ -75,7 +77,7 @@ int ImportWorld(const QStringList& args)
     QString error;
     if (!OpenProgramDatabase(error))
         return Fail(error);
-    import.magDecTable = nav::MagDecTablePath(CurrentSettings().FSPath);
+    import.magDecTable = nav::ProgramMagDecTablePath();
     UseDotNumbers();
     const exchange::WorldImportResult result = exchange::ImportWorld(db::Connection(), import);
     db::CloseConnection();
@@ -122,6 +124,35 @@ int MakeMagDec(const QStringList& args)
     if (backupNow)
         Print(QStringLiteral("backup ") + QDir::toNativeSeparators(backup));
     Print(QStringLiteral("written ") + QDir::toNativeSeparators(out));
+    return 0;
+}
+
+int RefreshDeclinations(const QStringList& args)
+{
+    const bool dryRun = args == QStringList{QStringLiteral("--dry-run")};
+    if (!args.isEmpty() && !dryRun)
+        return Fail(QStringLiteral("refresh-declinations takes [--dry-run]"));
+    QString error;
+    if (!OpenProgramDatabase(error))
+        return Fail(error);
+    const QString path = nav::ProgramMagDecTablePath();
+    QString reason;
+    const auto table = nav::MagDecTable::load(path, &reason);
+    if (!table)
+        return Fail(QStringLiteral("the declination table %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), reason));
+    nav::DeclinationRefresh plan;
+    try {
+        plan = nav::PlanDeclinationRefresh(db::Connection(), *table);
+        if (!dryRun)
+            nav::ApplyDeclinationRefresh(db::Connection(), plan);
+    } catch (const db::SqlError& e) {
+        db::CloseConnection();
+        return Fail(QString::fromStdString(e.what()));
+    }
+    db::CloseConnection();
+    Print(QStringLiteral("points %1").arg(plan.points.size()));
+    Print(QStringLiteral("runways %1").arg(plan.runways.size()));
+    Print(QStringLiteral("routes %1").arg(plan.routes));
     return 0;
 }
 

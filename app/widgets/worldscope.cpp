@@ -1,6 +1,14 @@
 #include "app/widgets/worldscope.h"
 
+#include "exchange/countrynames.h"
 #include "exchange/worlddata.h"
+#include "foundation/filepaths.h"
+#include "foundation/inifile.h"
+#include "foundation/settings.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,6 +22,21 @@ namespace arvel {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;   // the name shown
+constexpr int kEnglishRole = Qt::UserRole + 2;
+
+const QString kSection = QStringLiteral("WORLD DATA");
+
+QString IniPath()
+{
+    return ProgramFolder() + kSettingsFileName;
+}
+
+// "ru.lng" -> "ru": the language files are named by their language's code.
+QString LanguageCode(const QString& languageFile)
+{
+    return QFileInfo(languageFile).completeBaseName().toLower();
+}
 
 }  // namespace
 
@@ -51,20 +74,64 @@ WorldScopeChooser::WorldScopeChooser(QWidget* parent)
     scopeChanged();
 }
 
-bool WorldScopeChooser::loadCountries(const QString& dataFolder)
+bool WorldScopeChooser::loadCountries(const QString& dataFolder, const QString& languageFile)
 {
+    m_dataFolder = dataFolder;
+    const QStringList ticked = countries();
     m_list->clear();
     const auto countries = exchange::ReadCountries(dataFolder);
     if (!countries)
         return false;
-    for (const exchange::Country& c : *countries) {
+    const QHash<QString, QString> local =
+        languageFile.isEmpty() ? QHash<QString, QString>()
+                               : exchange::TranslatedCountryNames(LanguageCode(languageFile), dataFolder);
+    QList<exchange::Country> shown = *countries;
+    for (exchange::Country& c : shown)
+        c.name = local.value(c.code, c.name);
+    QCollator collator(languageFile.isEmpty() ? QLocale(QLocale::English) : QLocale(LanguageCode(languageFile)));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const exchange::Country& a, const exchange::Country& b) { return collator.compare(a.name, b.name) < 0; });
+    QHash<QString, QString> english;
+    for (const exchange::Country& c : *countries)
+        english.insert(c.code, c.name);
+    m_list->blockSignals(true);
+    for (const exchange::Country& c : shown) {
         auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(c.name, c.code), m_list);
         item->setData(kCodeRole, c.code);
+        item->setData(kNameRole, c.name);
+        item->setData(kEnglishRole, english.value(c.code));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(ticked.contains(c.code) ? Qt::Checked : Qt::Unchecked);
     }
+    m_list->blockSignals(false);
     filterChanged(m_filter->text());
+    showChosen();
     return true;
+}
+
+void WorldScopeChooser::setLanguage(const QString& languageFile)
+{
+    if (!m_dataFolder.isEmpty())
+        loadCountries(m_dataFolder, languageFile);
+}
+
+void WorldScopeChooser::saveChoice() const
+{
+    IniWriteString(IniPath(), kSection, QStringLiteral("Scope"),
+                   wholeWorld() ? QStringLiteral("World") : QStringLiteral("Countries"));
+    IniWriteString(IniPath(), kSection, QStringLiteral("Countries"), countries().join(u','));
+}
+
+void WorldScopeChooser::restoreChoice()
+{
+    const QString scope = IniReadString(IniPath(), kSection, QStringLiteral("Scope"));
+    const QStringList codes =
+        IniReadString(IniPath(), kSection, QStringLiteral("Countries")).split(u',', Qt::SkipEmptyParts);
+    if (scope == QLatin1String("Countries") && !codes.isEmpty())
+        setCountries(codes);
+    else if (scope == QLatin1String("World"))
+        setCountries({});
 }
 
 bool WorldScopeChooser::wholeWorld() const
@@ -95,10 +162,25 @@ void WorldScopeChooser::setCountries(const QStringList& codes)
 
 void WorldScopeChooser::filterChanged(const QString& text)
 {
-    const QString wanted = text.trimmed();
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    const QStringList words = text.split(separators, Qt::SkipEmptyParts);
+    const bool one = words.size() == 1;
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
-        item->setHidden(!wanted.isEmpty() && !item->text().contains(wanted, Qt::CaseInsensitive));
+        const QString code = item->data(kCodeRole).toString();
+        const QString names[] = {item->data(kNameRole).toString(), item->data(kEnglishRole).toString()};
+        bool shown = words.isEmpty();
+        for (const QString& w : words) {
+            if (code.compare(w, Qt::CaseInsensitive) == 0) {
+                shown = true;
+                break;
+            }
+            for (const QString& name : names) {
+                if (one ? name.contains(w, Qt::CaseInsensitive) : name.startsWith(w, Qt::CaseInsensitive))
+                    shown = true;
+            }
+        }
+        item->setHidden(!shown);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/tf_setup.h"
 #include "app/tf_shell.h"
 #include "app/tf_start.h"
+#include "app/tf_worldedits.h"
 #include "app/tf_world.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
@@ -131,6 +132,7 @@ struct ProgramWindows
     TF_GOReady moCalculation{pointsList, airportWindow, &main};
     TF_World world{&main};
     TF_FirstStart firstStart{QStringLiteral("arveldb.adb"), &main};
+    TF_WorldEdits worldEdits{&main};
 
     ProgramWindows()
     {
@@ -172,6 +174,7 @@ struct ProgramWindows
             {"TF_World", &world,
              {{"Meter", {WorldReading, WorldAirports, WorldRunways, WorldNavaids, WorldSaving}}}},
             {"TF_FirstStart", &firstStart, {}},
+            {"TF_WorldEdits", &worldEdits, {}},
         };
     }
 };
@@ -489,7 +492,7 @@ private Q_SLOTS:
         ApplyLanguageToAllWindows(language);
         const std::vector<Window> all = windows.all();
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (QStringList{"TF_About", "TF_Start", "TF_Shell", "TF_Preview"}.contains(all[i].name))
+            if (QStringList{"TF_About", "TF_Start", "TF_Preview"}.contains(all[i].name))
                 continue;
             const QStringList applied = Texts(all[i].widget);
             QStringList differ;

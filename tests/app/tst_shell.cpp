@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeView>
@@ -323,8 +324,17 @@ private Q_SLOTS:
         shell.BOKClick();
         QCOMPARE(CurrentSettings().FSPath, FolderSetting(m_folder->path()));
         QVERIFY(CurrentSettings().FSPath.endsWith(QDir::separator()));
+        QVERIFY(!CurrentSettings().NoSimulator);
         shell.BCancelClick();
         QCOMPARE(CurrentSettings().FSPath, QString());
+        QVERIFY(!CurrentSettings().NoSimulator);
+        // It says what it looks for, and offers a way on without the simulator.
+        QVERIFY(shell.findChild<QLabel*>(QStringLiteral("LHint"))->text().contains(QStringLiteral("magdec.bgl")));
+        CurrentSettings().FSPath = FolderSetting(fs);
+        QTest::mouseClick(shell.findChild<QPushButton*>(QStringLiteral("BNoSim")), Qt::LeftButton);
+        QCOMPARE(CurrentSettings().FSPath, QString());
+        QVERIFY(CurrentSettings().NoSimulator);
+        CurrentSettings().NoSimulator = false;
     }
 
     // ---- the main window ----------------------------------------------------------

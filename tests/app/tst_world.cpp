@@ -1,8 +1,16 @@
 #include "app/arvelapplication.h"
 #include "app/tf_main.h"
 #include "app/tf_setup.h"
+#include "app/tf_shell.h"
 #include "app/tf_start.h"
+#include "app/language.h"
 #include "app/tf_world.h"
+#include "app/tf_worldedits.h"
+#include "exchange/q40.h"
+#include "exchange/worldimport.h"
+#include "foundation/inifile.h"
+#include "foundation/phrasebook.h"
+#include "nav/magdec.h"
 #include "app/widgets/progressmeter.h"
 #include "db/database.h"
 #include "db/sql.h"
@@ -18,7 +26,11 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -106,6 +118,7 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<test::TempProgramFolder>();
         m_messages = std::make_unique<test::RecordingMessages>();
+        CurrentSettings() = Settings{};
         m_fs = test::MakeSimulatorFolder(m_folder->path());
         QVERIFY(!m_fs.isEmpty());
     }
@@ -148,9 +161,13 @@ private Q_SLOTS:
         QTimer::singleShot(1, watch);
 
         m_main = std::make_unique<TF_Main>(services());
-        QVERIFY(m_main->FormShow());
+        const bool shown = m_main->FormShow();
+        // The watch's last timer runs out here, while what it refers to lives.
+        const int seen = std::exchange(meterSeen, 3);
+        QTest::qWait(20);
+        QVERIFY(shown);
         QVERIFY(offered);
-        QVERIFY(meterSeen > 0);
+        QVERIFY(seen > 0);
         QCOMPARE(m_messages->errors(), QStringList());
         QCOMPARE(m_messages->messages.size(), 1);
         const QString summary = m_messages->messages.first().text;
@@ -181,15 +198,235 @@ private Q_SLOTS:
     }
 
     // The import waits for the simulator folder: without one the program
-    // ends as every start without a folder does, keeping the empty database.
+    // ends as every start without a folder does, and says that no database
+    // was made; the next start offers it again.
     void firstStartWithoutSimulatorFolder()
     {
         WhenModal("arvel::TF_FirstStart", [](QWidget* w) { Click(w, "BCreate"); });
         m_main = std::make_unique<TF_Main>(services(false));
         QVERIFY(!m_main->FormShow());
-        QVERIFY(m_messages->messages.isEmpty());
-        QVERIFY(QFileInfo::exists(database()));
-        QCOMPARE(count("SELECT count(*) FROM Punkts"), qint64(0));
+        QCOMPARE(m_messages->texts(), QStringList{Tr(phrase::NoDatabaseWithoutSimulator)});
+        QVERIFY(!QFileInfo::exists(database()));
+
+        bool offered = false;
+        WhenModal("arvel::TF_FirstStart", [&](QWidget* w) {
+            offered = true;
+            Click(w, "RCountries");
+            Tick(w, QStringLiteral("LV"));
+            Click(w, "BCreate");
+        });
+        m_main = std::make_unique<TF_Main>(services());
+        QVERIFY(m_main->FormShow());
+        QVERIFY(offered);
+        QVERIFY(count("SELECT count(*) FROM Punkts WHERE ID = 'EVRA'") == 1);
+    }
+
+    // "Continue without the simulator": the declinations come from a table
+    // made from the World Magnetic Model in the program folder, the import
+    // runs with it, and the exports into the simulator's folders say they
+    // need the simulator.
+    void firstStartWithoutTheSimulator()
+    {
+        WhenModal("arvel::TF_FirstStart", [](QWidget* w) {
+            Click(w, "RCountries");
+            Tick(w, QStringLiteral("LV"));
+            Click(w, "BCreate");
+        });
+        StartupServices s = services();
+        s.chooseFolder = [](QWidget*) {
+            CurrentSettings().FSPath.clear();
+            CurrentSettings().NoSimulator = true;
+        };
+        m_main = std::make_unique<TF_Main>(s);
+        QVERIFY(m_main->FormShow());
+        QCOMPARE(m_messages->errors(), QStringList());
+        const QString own = m_folder->file(QStringLiteral("magdec.bgl"));
+        QVERIFY(nav::MagDecTable::load(own));
+        QCOMPARE(nav::ProgramMagDecTablePath(), own);
+        QCOMPARE(IniReadString(m_folder->file(QStringLiteral("arvel.ini")), QStringLiteral("SETUP"),
+                               QStringLiteral("NoSimulator")),
+                 QStringLiteral("1"));
+        QVERIFY(count("SELECT count(*) FROM Punkts WHERE ID = 'EVRA' AND MS <> 0") == 1);
+
+        m_messages->messages.clear();
+        const auto written = exchange::ExportQ40Config(db::Connection(), 1, CurrentSettings().FSPath, this);
+        QVERIFY(!written.written);
+        QCOMPARE(m_messages->errors(), QStringList{Tr(phrase::NeedsSimulatorFolder)});
+
+        // The next start takes the program folder's table without asking.
+        m_main.reset();
+        db::CloseConnection();
+        StartupServices again;
+        again.splash = new TF_Start;
+        again.chooseFolder = [](QWidget*) { QFAIL("asked for the simulator folder"); };
+        m_main = std::make_unique<TF_Main>(again);
+        QVERIFY(m_main->FormShow());
+    }
+
+    // The World data window lists the rows the user changed and puts one
+    // back as the world data has it.
+    void worldDataListsAndRestoresTheUsersChanges()
+    {
+        m_folder->openDatabase();
+        CurrentSettings().FSPath = m_fs;
+        exchange::WorldImportOptions o;
+        o.dataFolder = test::kWorldData;
+        o.countries = {QStringLiteral("LV")};
+        o.magDecTable = nav::ProgramMagDecTablePath();
+        QVERIFY(exchange::ImportWorld(db::Connection(), o).outcome == exchange::WorldImportResult::Outcome::Done);
+        db::Exec(db::Connection(), "UPDATE Punkts SET Name = 'My Riga' WHERE ID = 'EVRA'");
+
+        TF_World world;
+        int rows = 0;
+        QString shown;
+        WhenModal("arvel::TF_WorldEdits", [&](QWidget* w) {
+            auto* grid = test::Child<QTableWidget>(w, "GEdits");
+            rows = grid->rowCount();
+            shown = grid->item(0, 1)->text() + u' ' + grid->item(0, 2)->text() + u' ' + grid->item(0, 3)->text();
+            Screenshot(w, QStringLiteral("world-edits"));
+            Click(w, "BRestore");
+            QCOMPARE(test::Child<QTableWidget>(w, "GEdits")->rowCount(), 0);
+            Click(w, "BClose");
+        });
+        Click(&world, "BEdits");
+        QCOMPARE(rows, 1);
+        QCOMPARE(shown, QStringLiteral("EVRA My Riga changed"));
+        QVERIFY(world.restoredRows());
+        QCOMPARE(m_messages->texts(),
+                 (QStringList{Tr(phrase::WorldRestoreAsk).arg(QStringLiteral("Airport EVRA My Riga")),
+                              Tr(phrase::WorldRestored).arg(QStringLiteral("Airport EVRA My Riga"))}));
+        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'EVRA' AND Name = 'Riga International Airport'"), qint64(1));
+        m_messages->messages.clear();
+        Click(&world, "BEdits");
+        QCOMPARE(m_messages->texts(), QStringList{Tr(phrase::WorldEditsNone)});
+    }
+
+    // The countries: several codes at once, names in the interface language,
+    // and the last choice remembered.
+    void countriesBySeveralCodesAndInTheInterfaceLanguage()
+    {
+        m_folder->openDatabase();
+        CurrentSettings().FSPath = m_fs;
+        const auto visible = [](QWidget* w) {
+            auto* list = test::Child<QListWidget>(w, "LCountries");
+            QStringList out;
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->item(i)->isHidden())
+                    out << list->item(i)->text();
+            }
+            return out;
+        };
+        {
+            TF_World world;
+            Click(&world, "RCountries");
+            auto* filter = test::Child<QLineEdit>(&world, "PFilter");
+            QTest::keyClicks(filter, QStringLiteral("RU,BY"));
+            QCOMPARE(visible(&world), (QStringList{QStringLiteral("Belarus (BY)"), QStringLiteral("Russia (RU)")}));
+            filter->clear();
+            QTest::keyClicks(filter, QStringLiteral("lv lt"));
+            QCOMPARE(visible(&world), (QStringList{QStringLiteral("Latvia (LV)"), QStringLiteral("Lithuania (LT)")}));
+            Tick(&world, QStringLiteral("LV"));
+            Tick(&world, QStringLiteral("LT"));
+            Click(&world, "BImport");
+        }
+        QCOMPARE(m_messages->errors(), QStringList());
+        {
+            TF_World world;
+            QVERIFY(test::Child<QRadioButton>(&world, "RCountries")->isChecked());
+            QCOMPARE(test::Child<QLabel>(&world, "LChosen")->text(), QStringLiteral("LT, LV"));
+        }
+
+        QFile ru(QStringLiteral(ARVEL_BIN_DIR "/ru.lng"));
+        QVERIFY(ru.open(QIODevice::ReadOnly));
+        m_folder->write(QStringLiteral("ru.lng"), ru.readAll());
+        CurrentSettings().Language = QStringLiteral("ru.lng");
+        TF_World world;
+        Click(&world, "RCountries");
+        // Typed as text: the test's key clicks take Latin-1 only.
+        test::Child<QLineEdit>(&world, "PFilter")->setText(QStringLiteral("Росс"));
+        QCOMPARE(visible(&world), QStringList{QStringLiteral("Российская Федерация (RU)")});
+        Screenshot(&world, QStringLiteral("world-countries-ru"));
+        // Qt's own dialogs speak the language too.
+        QVERIFY(InstallQtTranslations(QStringLiteral("ru.lng")));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Открыть"));
+        QVERIFY(!InstallQtTranslations(QString()));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+        CurrentSettings().Language.clear();
+    }
+
+    // Settings, the simulator page: a folder without a declination table is
+    // refused as at start-up; a good one and the data folders are stored.
+    void settingsSimulatorPage()
+    {
+        CurrentSettings().FSPath = m_fs;
+        WriteDefaultSettings();
+        const QString bad = FolderSetting(m_folder->path());
+        const QString ini = m_folder->file(QStringLiteral("arvel.ini"));
+        TF_Setup setup;
+        QString answer = bad;
+        setup.setFolderChooser([&](QWidget*) { CurrentSettings().FSPath = answer; });
+        WhenModal("arvel::TF_Setup", [&](QWidget* w) {
+            test::Child<QTabWidget>(w, "PC")->setCurrentIndex(2);
+            Screenshot(w, QStringLiteral("settings-simulator"));
+            Click(w, "BFSPath");
+            QCOMPARE(test::Child<QLineEdit>(w, "PFSPath")->text(), bad);
+            QCOMPARE(CurrentSettings().FSPath, m_fs);
+            Click(w, "BOK");
+            QVERIFY(w->isVisible());
+            QCOMPARE(m_messages->errors().size(), 1);
+            answer = m_fs;
+            Click(w, "BFSPath");
+            test::Child<QLineEdit>(w, "PVarnek")->setText(QStringLiteral("Gauges\\Mine"));
+            Click(w, "BOK");
+        });
+        setup.exec();
+        QCOMPARE(m_messages->errors().size(), 1);
+        QVERIFY2(m_messages->errors().first().startsWith(Tr(phrase::MagDecFileNotFound)), qPrintable(m_messages->errors().first()));
+        QCOMPARE(IniReadString(ini, QStringLiteral("SETUP"), QStringLiteral("FSPath")), m_fs);
+        QCOMPARE(CurrentSettings().NADataPath_Varnek, QStringLiteral("Gauges\\Mine\\"));
+        QCOMPARE(IniReadString(ini, QStringLiteral("SETUP"), QStringLiteral("NADataPath_Varnek")),
+                 QStringLiteral("Gauges\\Mine\\"));
+
+        // Without the simulator: the program folder's table is made.
+        WhenModal("arvel::TF_Setup", [&](QWidget* w) {
+            test::Child<QCheckBox>(w, "CNoSim")->setChecked(true);
+            Click(w, "BOK");
+        });
+        setup.exec();
+        QVERIFY(CurrentSettings().NoSimulator);
+        QVERIFY(nav::MagDecTable::load(m_folder->file(QStringLiteral("magdec.bgl"))));
+        QCOMPARE(IniReadString(ini, QStringLiteral("SETUP"), QStringLiteral("NoSimulator")), QStringLiteral("1"));
+    }
+
+    // Settings, "Refresh stored declinations": says what changes, then
+    // changes it; routes through a changed point are to be calculated again.
+    void settingsRefreshStoredDeclinations()
+    {
+        m_folder->openDatabase();
+        CurrentSettings().FSPath = m_fs;
+        const QSqlDatabase db = db::Connection();
+        db::Exec(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS, FHMS) VALUES ('OLD', 'NDB', 'N55*45.00', 'E037*20.00', 1.0, FALSE)");
+        db::Exec(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS, FHMS) VALUES ('TYPED', 'NDB', 'N55*45.00', 'E037*20.00', 1.0, TRUE)");
+        db::Exec(db, "INSERT INTO Routes (Name, FCalc) VALUES ('R', TRUE)");
+        db::Exec(db, "INSERT INTO Points (Route, Number, Punkt) VALUES (1, 1, 1)");
+        TF_Setup setup;
+        QSignalSpy refreshed(&setup, &TF_Setup::declinationsRefreshed);
+        WhenModal("arvel::TF_Setup", [&](QWidget* w) {
+            m_messages->answers << false;
+            Click(w, "BRefreshMs");  // No
+            QCOMPARE(count("SELECT MS FROM Punkts WHERE ID = 'OLD'"), qint64(1));
+            Click(w, "BRefreshMs");  // Yes
+            Click(w, "BRefreshMs");  // nothing left
+            Click(w, "BCancel");
+        });
+        setup.exec();
+        QCOMPARE(m_messages->texts(),
+                 (QStringList{Tr(phrase::RefreshMsAsk).arg(1).arg(0).arg(1), Tr(phrase::RefreshMsAsk).arg(1).arg(0).arg(1),
+                              Tr(phrase::RefreshMsDone).arg(1).arg(0).arg(1), Tr(phrase::RefreshMsNone)}));
+        QCOMPARE(refreshed.count(), 1);
+        QVERIFY(db::Scalar(db, "SELECT MS FROM Punkts WHERE ID = 'OLD'").toDouble() != 1.0);
+        QCOMPARE(db::Scalar(db, "SELECT MS FROM Punkts WHERE ID = 'TYPED'").toDouble(), 1.0);
+        QCOMPARE(count("SELECT FCalc FROM Routes"), qint64(0));
     }
 
     void firstStartNeedsACountry()

@@ -69,6 +69,20 @@ private Q_SLOTS:
         const auto model = nav::MagneticModel::load(kData + QStringLiteral("/wmm/WMM2025.COF"));
         QVERIFY(std::fabs(ms - model->field(57, 24, 0, 2026.0).declination) <= 0.06);
         db::CloseConnection();
+
+        // A table of a later year: the stored declinations follow it only on request.
+        QCOMPARE(RunTool({"make-magdec", table, "--year", "2029.9", "--data", kData}).exitCode, 0);
+        const QByteArray before = Read(folder.file(QStringLiteral("arveldb.adb")));
+        r = RunTool({"--dir", folder.path(), "refresh-declinations", "--dry-run"});
+        QVERIFY2(r.exitCode == 0, qPrintable(Show(r)));
+        const QStringList planned = r.out.trimmed().split(u'\n');
+        QCOMPARE(planned.size(), 3);
+        QVERIFY2(planned[0] != QStringLiteral("points 0") && planned[2] == QStringLiteral("routes 0"), qPrintable(r.out));
+        QCOMPARE(Read(folder.file(QStringLiteral("arveldb.adb"))), before);
+        r = RunTool({"--dir", folder.path(), "refresh-declinations"});
+        QCOMPARE(r.out.trimmed().split(u'\n'), planned);
+        r = RunTool({"--dir", folder.path(), "refresh-declinations"});
+        QCOMPARE(r.out, QStringLiteral("points 0\nrunways 0\nroutes 0\n"));
     }
 
     void importRefusals_data()

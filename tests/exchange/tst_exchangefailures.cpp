@@ -232,7 +232,7 @@ private Q_SLOTS:
             // Smaller than the database file and than one page of its journal.
             FullDisk disk(4096);
             limited = disk.active();
-            imported = ImportFlightPlan(f->db, ExchangeData("pln/long_route_52.pln"), f->fsPath()).has_value();
+            imported = ImportFlightPlan(f->db, ExchangeData("pln/long_route_52.pln"), nav::MagDecTablePath(f->fsPath())).has_value();
         }
         QVERIFY(limited);
         QVERIFY(!imported);
@@ -240,10 +240,11 @@ private Q_SLOTS:
         QVERIFY(messages->errors()[0].startsWith("Error of saving record ["));
         QCOMPARE(f->count("Routes"), routes);
         QCOMPARE(f->count("Punkts"), punkts);
-        QVERIFY(ImportFlightPlan(f->db, ExchangeData("pln/long_route_52.pln"), f->fsPath()));
+        QVERIFY(ImportFlightPlan(f->db, ExchangeData("pln/long_route_52.pln"), nav::MagDecTablePath(f->fsPath())));
     }
 #endif
 };
 
 QTEST_GUILESS_MAIN(TestExchangeFailures)
 #include "tst_exchangefailures.moc"
+#include "nav/magdec.h"

@@ -35,7 +35,7 @@ private:
 
     std::optional<ImportedRoute> import(const QString& path)
     {
-        return ImportFlightPlan(f->db, path, f->fsPath());
+        return ImportFlightPlan(f->db, path, nav::MagDecTablePath(f->fsPath()));
     }
     QString writePlan(const QString& name, const QByteArray& bytes)
     {

@@ -1,7 +1,9 @@
 #include "db/database.h"
 #include "db/sql.h"
 #include "exchange/csvtable.h"
+#include "exchange/worldedits.h"
 #include "exchange/worldimport.h"
+#include "exchange/worldrows.h"
 #include "nav/routecalc.h"
 #include "tests/exchange/worldfixture.h"
 #include "tests/support/testsupport.h"
@@ -65,6 +67,16 @@ private:
     qint64 pointCode(const QString& id, const QString& type = QStringLiteral("Airport")) const
     {
         return db::Scalar(db(), QStringLiteral("SELECT Code FROM Punkts WHERE ID = ? AND Type = ?"), {id, type}).toLongLong();
+    }
+
+    // Books the present values of row `code` as the ones the last import
+    // wrote: as if the data had held them then.
+    void rebook(const QString& kind, qint64 code)
+    {
+        db::Exec(db(), QStringLiteral("UPDATE WorldRows SET Written = (SELECT %1 FROM %2 t WHERE t.Code = WorldRows.Code) "
+                                      "WHERE Kind = ? AND Code = ?")
+                           .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind)),
+                 {kind, code});
     }
 
     qint64 addRoute(const QList<qint64>& points)
@@ -259,6 +271,10 @@ private Q_SLOTS:
         db::Exec(db(), "UPDATE Punkts SET ATIS = 121.5 WHERE Code = ?", {noAtis});
         db::Exec(db(), "UPDATE Runways SET FT = TRUE, TLat = 'N56*00.00', TLon = 'E024*00.00', TMS = 8.0, TFHMS = TRUE "
                        "WHERE Code = ?", {noThreshold});
+        // The data held the first changes; the last two are the user's edits.
+        rebook(kAirportKind, riga);
+        rebook(kRunwayKind, runway);
+        rebook(kBeaconKind, beacon);
 
         const WorldImportResult r = import({QStringLiteral("LV")});
         QVERIFY2(r.outcome == Outcome::Done, qPrintable(Text(r)));
@@ -266,6 +282,7 @@ private Q_SLOTS:
         QCOMPARE(r.summary.runways.updated, 1);
         QCOMPARE(r.summary.beacons.updated, 1);
         QCOMPARE(r.summary.airports.added + r.summary.runways.added + r.summary.beacons.added, 0);
+        QCOMPARE(r.summary.keptEdited, 2);
 
         db::Query p(db(), "SELECT LAT, Name, FL_PER, RSBN FROM Punkts WHERE Code = ?");
         p.bind(riga).exec();
@@ -289,11 +306,97 @@ private Q_SLOTS:
         QCOMPARE(db::Scalar(db(), "SELECT TLat || ' ' || TMS FROM Runways WHERE Code = ?", {noThreshold}).toString(),
                  QStringLiteral("N56*00.00 8.0"));
 
-        // A row the user deleted comes back, once.
+        // A row the user deleted stays deleted.
         db::Exec(db(), "DELETE FROM Punkts WHERE ID = 'EVLA'");
         const WorldImportResult back = import({QStringLiteral("LV")});
-        QCOMPARE(back.summary.airports.added, 1);
-        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'EVLA'"), qint64(1));
+        QCOMPARE(back.summary.airports.added, 0);
+        QCOMPARE(back.summary.keptDeleted, 1);
+        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'EVLA'"), qint64(0));
+    }
+
+    // A row the user changed (by any means: here straight in the table) or
+    // deleted is theirs: a later import leaves it and counts it, the list
+    // names it, and a restore puts it back as the import wrote it, after
+    // which imports bring it up to date again.
+    void usersEditsAreKeptAndRestored()
+    {
+        freshFolder();
+        QVERIFY(import({QStringLiteral("LV")}).outcome == Outcome::Done);
+        const qint64 riga = pointCode("EVRA");
+        const qint64 runway = db::Scalar(db(), "SELECT min(Code) FROM Runways WHERE AP = ?", {riga}).toLongLong();
+        const qint64 beacon = db::Scalar(db(), "SELECT Code FROM RSBN WHERE ID = 'DGP'").toLongLong();
+        const qint64 other = db::Scalar(db(), "SELECT min(Code) FROM Punkts WHERE Type = 'Airport' AND ID NOT IN ('EVRA', 'EVLA')").toLongLong();
+        const QString otherId = db::Scalar(db(), "SELECT ID || ' ' || Name FROM Punkts WHERE Code = ?", {other}).toString();
+        const QString beaconName = db::Scalar(db(), "SELECT Name FROM RSBN WHERE Code = ?", {beacon}).toString();
+        const qint64 route = addRoute({riga, pointCode("EVLA")});
+        // Typed declinations and transition levels are kept by the import anyway: no edit.
+        db::Exec(db(), "UPDATE Punkts SET MS = 1.5, FHMS = TRUE, FL_PER = 1500 WHERE Code = ?", {pointCode("EVLA")});
+        db::Exec(db(), "UPDATE Punkts SET Name = 'My Riga', LAT = 'N56*50.00' WHERE Code = ?", {riga});
+        db::Exec(db(), "UPDATE Runways SET Runway = '18X' WHERE Code = ?", {runway});
+        db::Exec(db(), "DELETE FROM RSBN WHERE Code = ?", {beacon});
+        db::Exec(db(), "DELETE FROM Punkts WHERE Code = ?", {other});
+        const QByteArray edited = test::DatabaseDigest(db());
+
+        const WorldImportResult r = import({QStringLiteral("LV")});
+        QVERIFY2(r.outcome == Outcome::Done, qPrintable(Text(r)));
+        QCOMPARE(r.summary.keptEdited, 2);
+        QCOMPARE(r.summary.keptDeleted, 2);
+        QVERIFY(AllUnchanged(r.summary));
+        QCOMPARE(test::DatabaseDigest(db()), edited);
+        const QStringList lines = WorldImportSummaryLines(r.summary);
+        QVERIFY(lines.contains(QStringLiteral("Left as you changed them: 2")));
+        QVERIFY(lines.contains(QStringLiteral("Left deleted, as you deleted them: 2")));
+
+        QList<WorldEdit> edits = ListWorldEdits(db());
+        QStringList listed;
+        for (const WorldEdit& e : edits)
+            listed << e.kind + u' ' + e.id + u' ' + e.name + (e.deleted ? QStringLiteral(" deleted") : QString());
+        QStringList expected{QStringLiteral("Airport EVRA My Riga"), "Airport " + otherId + " deleted",
+                             "Beacon DGP " + beaconName + " deleted", QStringLiteral("Runway EVRA 18X")};
+        std::sort(expected.begin(), expected.begin() + 2);
+        QCOMPARE(listed, expected);
+
+        // Back as imported: the moved airport makes its route not calculated.
+        QString error;
+        for (const WorldEdit& e : edits)
+            QVERIFY2(RestoreWorldRow(db(), e.kind, e.source, m_options.magDecTable, &error), qPrintable(error));
+        QVERIFY(ListWorldEdits(db()).isEmpty());
+        QCOMPARE(count("SELECT FCalc FROM Routes WHERE Code = ?", {route}), qint64(0));
+        QCOMPARE(db::Scalar(db(), "SELECT Name FROM Punkts WHERE Code = ?", {riga}).toString(),
+                 QStringLiteral("Riga International Airport"));
+        QCOMPARE(count("SELECT count(*) FROM RSBN WHERE ID = 'DGP'"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID || ' ' || Name = ? AND Type = 'Airport'", {otherId}), qint64(1));
+        db::Exec(db(), "UPDATE Punkts SET MS = NULL, FHMS = FALSE, FL_PER = NULL WHERE Code = ?", {pointCode("EVLA")});
+        db::Exec(db(), "UPDATE Routes SET FCalc = TRUE WHERE Code = ?", {route});
+        const WorldImportResult again = import({QStringLiteral("LV")});
+        QCOMPARE(again.summary.keptEdited + again.summary.keptDeleted, 0);
+        QCOMPARE(again.summary.airports.updated, 1);  // EVLA's declination, emptied above
+    }
+
+    // An airport deleted with its runways comes back with them; a runway
+    // whose airport is gone is refused until the airport is back.
+    void restoringAnAirportBringsItsRunways()
+    {
+        freshFolder();
+        QVERIFY(import({QStringLiteral("LV")}).outcome == Outcome::Done);
+        const qint64 riga = pointCode("EVRA");
+        const qint64 runways = count("SELECT count(*) FROM Runways WHERE AP = ?", {riga});
+        QVERIFY(runways > 0);
+        db::Exec(db(), "DELETE FROM Runways WHERE AP = ?", {riga});
+        db::Exec(db(), "DELETE FROM Punkts WHERE Code = ?", {riga});
+        QList<WorldEdit> edits = ListWorldEdits(db());
+        QCOMPARE(edits.size(), 1 + runways);
+        const WorldEdit airport = edits.first();
+        QCOMPARE(airport.kind, kAirportKind);
+        QString error;
+        QVERIFY(!RestoreWorldRow(db(), edits.last().kind, edits.last().source, m_options.magDecTable, &error));
+        QCOMPARE(error, QStringLiteral("The runway's airport is not in the database: restore the airport first."));
+        QVERIFY2(RestoreWorldRow(db(), airport.kind, airport.source, m_options.magDecTable, &error), qPrintable(error));
+        QVERIFY(ListWorldEdits(db()).isEmpty());
+        QCOMPARE(count("SELECT count(*) FROM Runways WHERE AP = ?", {pointCode("EVRA")}), runways);
+        const WorldImportResult again = import({QStringLiteral("LV")});
+        QVERIFY(AllUnchanged(again.summary));
+        QCOMPARE(again.summary.keptEdited + again.summary.keptDeleted, 0);
     }
 
     // Cancelled at any stage, or failing anywhere, the import leaves the file

@@ -320,6 +320,40 @@ private Q_SLOTS:
         QCOMPARE(marked.count(), moved ? 1 : 0);
     }
 
+    // A point whose declination came from an older table: saving it where
+    // it is (a new name) keeps that declination and its routes calculated;
+    // moving it reads the present table.
+    void savingInPlaceKeepsTheTableDeclination_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("name only") << "55*45.30" << false;
+        QTest::newRow("moved") << "55*46.30" << true;
+    }
+    void savingInPlaceKeepsTheTableDeclination()
+    {
+        QFETCH(QString, lat);
+        QFETCH(bool, moved);
+        PointsFixture f;
+        const qint64 p = f.addPoint("MOW", "NDB", "N55*45.30", "E037*20.00", 4.2, false);
+        const qint64 route = f.addRoute("Route", {p});
+        f.points->open();
+        QVERIFY(f.points->locate(p));
+        f.showEditor(TF_PPM::Mode::Edit);
+        Entry e;
+        e.type = "NDB";
+        e.id = "MOW";
+        e.name = "Renamed";
+        e.lat = lat;
+        e.lon = "037*20.00";
+        Fill(*f.editor, e);
+        Save(*f.editor);
+        QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.texts().join('|')));
+        QCOMPARE(f.field(p, "Name").toString(), QStringLiteral("Renamed"));
+        QCOMPARE(f.field(p, "MS").toDouble() == 4.2, !moved);
+        QCOMPARE(f.calculated(route), !moved);
+    }
+
     // A point saved with another type than Airport keeps no runways, no MO
     // points and no rows of their last MO calculation; other airports keep theirs.
     void typeOtherThanAirportDropsRunways_data()

@@ -189,6 +189,36 @@ private Q_SLOTS:
         QCOMPARE(f.correction(rw), QString("Null Null Null"));
     }
 
+    // A threshold saved where it is keeps the declination it took from an
+    // older table; a moved one reads the present table.
+    void savingInPlaceKeepsTheTableDeclination_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("designator only") << "55*58.40" << "07L 250 1 N55*58.40 E037*24.90 9.9 0";
+        QTest::newRow("moved") << "55*58.50" << "07L 250 1 N55*58.50 E037*24.90 13 0";
+    }
+    void savingInPlaceKeepsTheTableDeclination()
+    {
+        QFETCH(QString, lat);
+        QFETCH(QString, stored);
+        AirportFixture f;
+        const qint64 ap = f.airport("UUEE");
+        Open(f, ap);
+        Fill(f, Entry{});
+        f.click(VPP(f), "BOK");
+        const qint64 rw = f.runwayEditor->savedCode();
+        db::Exec(db::Connection(), QStringLiteral("UPDATE Runways SET TMS = 9.9 WHERE Code = %1").arg(rw));
+        Open(f, ap, rw);
+        Entry e;
+        e.runway = "07L";
+        e.lat = lat;
+        Fill(f, e);
+        f.click(VPP(f), "BOK");
+        QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.texts().join('|')));
+        QCOMPARE(Stored(rw), stored);
+    }
+
     // An unreadable table is not a declination of 0: the user is asked to
     // type one, and nothing is stored until he does.
     void unreadableTableAsksForTheDeclination()
