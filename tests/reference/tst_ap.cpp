@@ -281,42 +281,62 @@ private Q_SLOTS:
         QVERIFY(f.field(s.airport, "FL_PER").isNull());
     }
 
-    // A refused or failed save keeps the window open with the typed values.
-    void failedCloseKeepsWindowOpen_data()
-    {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("locked");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("no number") << "PHPer" << "-" << false << "Field not filled [Height of the transition]";
-        QTest::newRow("above the limit") << "PATIS" << "12000" << false << "Field not filled [ATIS]";
-        QTest::newRow("row locked") << "PHFt" << "700" << true << "Error of saving record [QPunkts]";
-    }
+    // A failed save keeps the window open with the typed values.
     void failedCloseKeepsWindowOpen()
     {
-        QFETCH(QString, field);
-        QFETCH(QString, typed);
-        QFETCH(bool, locked);
-        QFETCH(QString, error);
         AirportFixture f;
         Sample s(f);
-        if (locked)
-            db::Exec(f.db(), "CREATE TRIGGER Locked BEFORE UPDATE ON Punkts BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        db::Exec(f.db(), "CREATE TRIGGER Locked BEFORE UPDATE ON Punkts BEGIN SELECT RAISE(ABORT, 'locked'); END");
         f.showAirport(s.airport);
-        f.type(AP(f), qPrintable(field), typed);
+        f.type(AP(f), "PHFt", "700");
         f.click(AP(f), "BClose");
-        QCOMPARE(f.messages.errors(), QStringList{error});
+        QCOMPARE(f.messages.errors(), QStringList{"Error of saving record [QPunkts]"});
         QVERIFY(AP(f)->isVisible());
-        QCOMPARE(f.in(AP(f), qPrintable(field))->text(), typed);
+        QCOMPARE(f.in(AP(f), "PHFt")->text(), QString("700"));
         QVERIFY(f.field(s.airport, "H").isNull());
-        if (locked)
-            db::Exec(f.db(), "DROP TRIGGER Locked");
-        else
-            f.type(AP(f), qPrintable(field), "");
+        db::Exec(f.db(), "DROP TRIGGER Locked");
         f.messages.clear();
         f.click(AP(f), "BClose");
         QVERIFY(f.messages.messages.isEmpty());
         QVERIFY(!AP(f)->isVisible());
+        QCOMPARE(f.field(s.airport, "H").toDouble(), 700.0);
+    }
+
+    // A field that cannot be stored says why (its range when it holds a
+    // number beyond it) and asks: No leaves the window open on the field to
+    // put it right, Yes closes it with the airport as stored.
+    void invalidFieldOnClose_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no number") << "PHPer" << "-" << "Field not filled [Height of the transition]";
+        QTest::newRow("ATIS above the limit") << "PATIS" << "12000" << "ATIS: enter a number from 0 to 10000";
+        QTest::newRow("elevation 99999 ft") << "PHFt" << "99999" << "Elevation, ft: enter a number from -32800 to 32800";
+    }
+    void invalidFieldOnClose()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, problem);
+        AirportFixture f;
+        Sample s(f);
+        f.showAirport(s.airport);
+        f.type(AP(f), "PFLPer", "1500");
+        f.type(AP(f), qPrintable(field), typed);
+        f.messages.answers = {false};
+        f.click(AP(f), "BClose");
+        QCOMPARE(f.messages.texts(), QStringList{problem + "\nClose without saving these changes?"});
+        QVERIFY(AP(f)->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
+        QCOMPARE(f.in(AP(f), qPrintable(field))->text(), typed);
+        f.messages.clear();
+        f.messages.answers = {true};
+        QTest::keyClick(AP(f), Qt::Key_Escape);
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY(!AP(f)->isVisible());
+        QVERIFY(f.field(s.airport, "H").isNull());
+        QVERIFY(f.field(s.airport, "FL_PER").isNull());
     }
 
     void enterMovesTheFocus()

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("longitude") << "00*00.00" << "180*00.01" << true << "" << "Error of entering longitude"
                                    << "PLON";
         QTest::newRow("empty hand declination") << "00*00.00" << "000*00.00" << true << ""
-                                                << "Field not filled [MagDec]" << "PHMS";
+                                                << "Field not filled [Magnetic declination]" << "PHMS";
         QTest::newRow("empty ID") << "00*00.00" << "000*00.00" << false << ""
                                   << "Field not filled [ID]" << "PID";
         QTest::newRow("zero latitude") << "00*00.00" << "037*00.00" << false << "X"
@@ -192,6 +192,53 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
         QCOMPARE(f.points->state(), PointsList::State::Insert);
+    }
+
+    // A number beyond its limits is answered with the limits, not as an
+    // empty field; a frequency is kept as typed but must read as a number.
+    void typedValues_data()
+    {
+        QTest::addColumn<QString>("handValue");
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("declination beyond 359.9") << "400" << "114.5"
+                                                  << "Magnetic declination: enter a number from -359.9 to 359.9" << "PHMS";
+        QTest::newRow("frequency no number") << "" << "abc,x'1"
+                                             << "Frequency: enter the frequency as a number, such as 375.5 or 114.5" << "PFreq";
+        QTest::newRow("frequency of 0") << "" << "0" << "Frequency: enter the frequency as a number, such as 375.5 or 114.5"
+                                        << "PFreq";
+        QTest::newRow("frequency with a comma") << "" << "375,5" << "" << "";
+        QTest::newRow("no frequency") << "12.5" << "" << "" << "";
+    }
+    void typedValues()
+    {
+        QFETCH(QString, handValue);
+        QFETCH(QString, freq);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        PointsFixture f;
+        f.points->open();
+        f.showEditor(TF_PPM::Mode::Add);
+        Entry e;
+        e.freq = freq;
+        e.hand = !handValue.isEmpty();
+        e.handValue = handValue;
+        Fill(*f.editor, e);
+        Save(*f.editor);
+        if (message.isEmpty()) {
+            QVERIFY(f.messages.messages.isEmpty());
+            QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 1);
+            QCOMPARE(f.field(f.points->currentCode(), "Freq").toString(), freq);
+            return;
+        }
+        QCOMPARE(f.messages.errors(), QStringList{message});
+        QVERIFY(f.editor->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
+        // The window can be put right or closed.
+        Child<QPushButton>(f.editor.get(), "BCancel")->click();
+        QVERIFY(!f.editor->isVisible());
     }
 
     void samePointRules_data()
@@ -321,17 +368,23 @@ private Q_SLOTS:
     }
 
     // A point saved with another type than Airport keeps no runways, no MO
-    // points and no rows of their last MO calculation; other airports keep theirs.
+    // points and no rows of their last MO calculation; other airports keep
+    // theirs. The user is asked first, told what goes; No leaves it all.
     void typeOtherThanAirportDropsRunways_data()
     {
         QTest::addColumn<QString>("newType");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("runwaysLeft");
-        QTest::newRow("saved as NDB") << "NDB" << 0;
-        QTest::newRow("saved as airport") << "Airport" << 2;
+        QTest::newRow("saved as NDB") << "NDB" << true << true << 0;
+        QTest::newRow("NDB refused") << "NDB" << false << true << 2;
+        QTest::newRow("saved as airport") << "Airport" << true << false << 2;
     }
     void typeOtherThanAirportDropsRunways()
     {
         QFETCH(QString, newType);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
         QFETCH(int, runwaysLeft);
         const auto addMOPoint = [](qint64 airport, const QString& id) {
             db::Query q(db::Connection(), "INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (?, ?, 'N55*59.00', 'E037*25.00')");
@@ -353,8 +406,14 @@ private Q_SLOTS:
         auto* type = Child<QComboBox>(f.editor.get(), "PType");
         QCOMPARE(type->currentText(), QString("Airport"));
         type->setCurrentIndex(type->findText(newType));
+        f.messages.answers = {answer};
         Save(*f.editor);
-        QVERIFY(f.messages.messages.isEmpty());
+        QCOMPARE(f.messages.texts(), asked ? QStringList{"UUEE will no longer be an airport. Saving deletes:\n"
+                                                         "- runways: 2\n"
+                                                         "- MO points and their calculation: 1\n"
+                                                         "Save?"}
+                                           : QStringList{});
+        QCOMPARE(f.editor->isVisible(), !answer);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), runwaysLeft);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(keep)), 1);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GOPunkts WHERE AP = %1").arg(ap)), runwaysLeft ? 1 : 0);
@@ -362,7 +421,31 @@ private Q_SLOTS:
         QCOMPARE(f.count("SELECT COUNT(*) FROM GOPunkts WHERE ID = 'KM20'"), 1);
         QCOMPARE(f.count("SELECT COUNT(*) FROM GOCalc WHERE ID = 'KM20'"), 1);
         QCOMPARE(f.field(ap, "H").toDouble(), 630.0);
-        QCOMPARE(f.field(ap, "Type").toString(), newType);
+        QCOMPARE(f.field(ap, "Type").toString(), answer ? newType : QStringLiteral("Airport"));
+        if (!answer) {
+            // Refused, the editor keeps what was typed; a second Save asks again.
+            QCOMPARE(type->currentText(), newType);
+            f.messages.clear();
+            f.messages.answers = {true};
+            Save(*f.editor);
+            QCOMPARE(f.messages.texts().size(), 1);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), 0);
+        }
+    }
+
+    // An airport without runways or MO points, and a new point, change type without a question.
+    void typeChangeWithNothingToDeleteAsksNothing()
+    {
+        PointsFixture f;
+        const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
+        f.points->open();
+        QVERIFY(f.points->locate(ap));
+        f.showEditor(TF_PPM::Mode::Edit);
+        auto* type = Child<QComboBox>(f.editor.get(), "PType");
+        type->setCurrentIndex(type->findText("NDB"));
+        Save(*f.editor);
+        QVERIFY(f.messages.messages.isEmpty());
+        QCOMPARE(f.field(ap, "Type").toString(), QString("NDB"));
     }
 
     // A save that fails half-way leaves nothing of itself: not the point's
@@ -400,7 +483,7 @@ private Q_SLOTS:
         db::Exec(f.db(), "DROP TRIGGER NoRunwayDelete");
         f.messages.clear();
         Save(*f.editor);
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messages.errors().isEmpty());
         QCOMPARE(f.field(ap, "Type").toString(), QString("NDB"));
         QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 1);
         QVERIFY(!f.calculated(route));

@@ -129,6 +129,22 @@ QStringList AllTexts(const Document& doc)
     return out;
 }
 
+// The fixture's route made 45 points long (KORD, then KU, DB, BUBIS in turn,
+// ULLI) and calculated: three pages of flight log.
+void LongRoute(FlightLogFixture& f)
+{
+    db::Exec(f.db, QStringLiteral("DELETE FROM Points WHERE Route = %1").arg(f.route));
+    const QStringList order = {"KU", "DB", "BUBIS"};
+    constexpr int kPoints = 45;
+    for (int n = 1; n <= kPoints; ++n) {
+        const QString id = n == 1 ? "KORD" : n == kPoints ? "ULLI" : order[n % 3];
+        db::Exec(f.db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt) VALUES (%1, %2, %3)")
+                           .arg(f.route).arg(n).arg(f.punkt[id]));
+    }
+    test::RecordingMessages messages;
+    QVERIFY(nav::CalculateRoute(f.route));
+}
+
 double RouteDistance(const QSqlDatabase& db, qint64 route)
 {
     return db::Scalar(db, QStringLiteral("SELECT S FROM Routes WHERE Code = %1").arg(route)).toDouble();
@@ -380,18 +396,7 @@ private Q_SLOTS:
     void headingsOnEveryPage()
     {
         FlightLogFixture f(false);
-        db::Exec(f.db, QStringLiteral("DELETE FROM Points WHERE Route = %1").arg(f.route));
-        const QStringList order = {"KU", "DB", "BUBIS"};
-        constexpr int kPoints = 45;
-        for (int n = 1; n <= kPoints; ++n) {
-            const QString id = n == 1 ? "KORD" : n == kPoints ? "ULLI" : order[n % 3];
-            db::Exec(f.db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt) VALUES (%1, %2, %3)")
-                               .arg(f.route).arg(n).arg(f.punkt[id]));
-        }
-        {
-            test::RecordingMessages messages;
-            QVERIFY(nav::CalculateRoute(f.route));
-        }
+        LongRoute(f);
         const FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
         QVERIFY(printing.report);
         const Document& doc = printing.report->document;
@@ -404,6 +409,32 @@ private Q_SLOTS:
         }
         // The first row of page 2 stands right below its headings.
         QCOMPARE(TextAtOrEmpty(doc.pages[1], kTableLeft + 3, 7 + 8.3 + 4.2), QStringLiteral("21"));
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, writes the flight log of a
+    // long route on A4 landscape and portrait, in English and with the
+    // shipped Russian file, for a look by eye (pdftoppm makes pictures).
+    void pdfsForALook()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            FlightLogFixture f(false);
+            QFile shipped(QStringLiteral(ARVEL_RESOURCES_DIR "/ru.lng"));
+            QVERIFY(shipped.open(QIODevice::ReadOnly));
+            f.folder.write("ru.lng", shipped.readAll());
+            CurrentSettings().Language = language;
+            LongRoute(f);
+            FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
+            QVERIFY(printing.report);
+            PreparedReport& r = *printing.report;
+            const QString suffix = language.isEmpty() ? QString() : QStringLiteral("_ru");
+            WritePdf(r.document, shots + QStringLiteral("/flightlog_landscape%1.pdf").arg(suffix));
+            r.reportTemplate.page.orientation = QPageLayout::Portrait;
+            WritePdf(PrepareReport(r.reportTemplate, r.data), shots + QStringLiteral("/flightlog_portrait%1.pdf").arg(suffix));
+            CurrentSettings().Language.clear();
+        }
     }
 
     void failures_data()
