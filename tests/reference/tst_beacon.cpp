@@ -1,5 +1,6 @@
 #include "tests/reference/beaconsfixture.h"
 
+#include "tests/support/widgettesting.h"
 #include "app/language.h"
 #include "foundation/phrasebook.h"
 
@@ -382,6 +383,29 @@ private Q_SLOTS:
         // The angle is written as it rounds.
         const double angle = !answer ? 9.04 : edit == "angle" ? 9.1 : edit == "type" ? 0.0 : 9.0;
         QCOMPARE(f.field(beacon, "Angle").toDouble(), angle);
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the question of a
+    // changed beacon as the user sees it, in English and in Russian.
+    void questionScreenshots()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            BeaconsFixture f;
+            test::ShownBoxes shown(f.folder, language);
+            const qint64 beacon = f.addVor("TVR", "N56*50.00", "E035*54.00", 9.0, 300);
+            f.addRoute("UUEE - ULLI", beacon);
+            f.addRoute("UUDD - URSS", beacon);
+            f.addAirport("UUEE", beacon);
+            f.addAirport("UUWW", beacon);
+            f.showEditor(TF_Beacon::Mode::Edit, beacon);
+            SetText(*f.editor, "PAngle", "9.1");
+            test::GrabNextMessageBox(shots + (language.isEmpty() ? "/question_beacon.png" : "/question_beacon_ru.png"));
+            Save(*f.editor);
+            QVERIFY(f.editor->isVisible());
+        }
     }
 
     // A save that fails half-way leaves nothing of itself: not the beacon,

@@ -1,5 +1,6 @@
 #include "tests/reference/pointsfixture.h"
 
+#include "tests/support/widgettesting.h"
 #include "foundation/phrasebook.h"
 
 #include <QCheckBox>
@@ -56,6 +57,27 @@ void Fill(TF_PPM& editor, const Entry& e)
 void Save(TF_PPM& editor)
 {
     QTest::mouseClick(Child<QPushButton>(&editor, "BOK"), Qt::LeftButton);
+}
+
+// The editor opened to add a point, filled with `e` and saved.
+void Add(PointsFixture& f, const Entry& e)
+{
+    f.points->open();
+    f.showEditor(TF_PPM::Mode::Add);
+    Fill(*f.editor, e);
+    Save(*f.editor);
+}
+
+// The save refused with `message` in the editor's box, the focus on `focus`,
+// nothing written and the new row still pending.
+void ExpectRefused(PointsFixture& f, const QString& message, const QString& focus)
+{
+    QCOMPARE(f.messages.errors(), QStringList{message});
+    QCOMPARE(f.messages.messages.front().owner, f.editor.get());
+    QVERIFY(f.editor->isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
+    QCOMPARE(f.points->state(), PointsList::State::Insert);
 }
 
 }  // namespace
@@ -176,22 +198,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         PointsFixture f;
-        f.points->open();
-        f.showEditor(TF_PPM::Mode::Add);
         Entry e;
         e.id = id;
         e.lat = lat;
         e.lon = lon;
         e.hand = hand;
-        Fill(*f.editor, e);
-        Save(*f.editor);
-
-        QCOMPARE(f.messages.errors(), QStringList{message});
-        QCOMPARE(f.messages.messages.front().owner, f.editor.get());
-        QVERIFY(f.editor->isVisible());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
-        QCOMPARE(f.points->state(), PointsList::State::Insert);
+        Add(f, e);
+        ExpectRefused(f, message, focus);
     }
 
     // A number beyond its limits is answered with the limits, not as an
@@ -218,24 +231,18 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         PointsFixture f;
-        f.points->open();
-        f.showEditor(TF_PPM::Mode::Add);
         Entry e;
         e.freq = freq;
         e.hand = !handValue.isEmpty();
         e.handValue = handValue;
-        Fill(*f.editor, e);
-        Save(*f.editor);
+        Add(f, e);
         if (message.isEmpty()) {
             QVERIFY(f.messages.messages.isEmpty());
             QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 1);
             QCOMPARE(f.field(f.points->currentCode(), "Freq").toString(), freq);
             return;
         }
-        QCOMPARE(f.messages.errors(), QStringList{message});
-        QVERIFY(f.editor->isVisible());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
+        ExpectRefused(f, message, focus);
         // The window can be put right or closed.
         Child<QPushButton>(f.editor.get(), "BCancel")->click();
         QVERIFY(!f.editor->isVisible());
@@ -430,6 +437,31 @@ private Q_SLOTS:
             Save(*f.editor);
             QCOMPARE(f.messages.texts().size(), 1);
             QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), 0);
+        }
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the question of an
+    // airport saved as another type, in English and in Russian.
+    void questionScreenshots()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            PointsFixture f;
+            test::ShownBoxes shown(f.folder, language);
+            const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
+            for (const char* rw : {"06L", "24R", "06R", "24L"})
+                f.addRunway(ap, rw);
+            db::Exec(f.db(), QStringLiteral("INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (%1, 'KM10', 'N55*59.00', 'E037*25.00')").arg(ap));
+            f.points->open();
+            QVERIFY(f.points->locate(ap));
+            f.showEditor(TF_PPM::Mode::Edit);
+            auto* type = Child<QComboBox>(f.editor.get(), "PType");
+            type->setCurrentIndex(type->findText("NDB"));
+            test::GrabNextMessageBox(shots + (language.isEmpty() ? "/question_airport.png" : "/question_airport_ru.png"));
+            Save(*f.editor);
+            QVERIFY(f.editor->isVisible());
         }
     }
 
