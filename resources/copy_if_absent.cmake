@@ -3,6 +3,7 @@
 # already. A copy there that is byte for byte a version shipped earlier (its
 # SHA-256 in the SHIPPED list, lines "HASH  NAME") was never edited: it is
 # brought up to date. An edited copy is never touched.
+cmake_minimum_required(VERSION 3.16)
 set(shipped "")
 if(SHIPPED AND EXISTS "${SHIPPED}")
   file(STRINGS "${SHIPPED}" shipped REGEX "^[0-9a-f]+  ")
