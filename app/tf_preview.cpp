@@ -134,7 +134,7 @@ TF_Preview::TF_Preview(report::PreparedReport report, QWidget* parent, PreviewSe
     connect(ui->PFind, &QLineEdit::returnPressed, this, &TF_Preview::BFindNextClick);
     connect(ui->PFind, &QLineEdit::textChanged, this, [this] {
         m_found.reset();
-        ui->LStatus->clear();
+        showScaleNote();
         ui->View->setHighlight(-1, {});
     });
     connect(ui->PZoom, &QComboBox::activated, this, &TF_Preview::PZoomActivated);
@@ -147,6 +147,7 @@ TF_Preview::TF_Preview(report::PreparedReport report, QWidget* parent, PreviewSe
     ApplyLanguage(CurrentSettings().Language);
     ui->View->setDocument(&m_report.document);
     showPageCount();
+    showScaleNote();
     setZoom(1.0, FitMode::None);
     viewZoomChanged(1.0);
     ui->View->goToPage(0);
@@ -189,6 +190,8 @@ void TF_Preview::ApplyLanguage(const QString& languageFile)
     hooks.other = [this](const CaptionEntry& entry, const QString& text) {
         if (entry.target == CaptionTarget::Label && qstrcmp(entry.element, "TextNotFound") == 0)
             m_notFoundText = text;
+        if (entry.target == CaptionTarget::Label && qstrcmp(entry.element, "ReducedToFit") == 0)
+            m_reducedText = text;
     };
     ApplyWindowCaptions(this, "TF_Preview", languageFile, hooks);
     // After the captions: a button's new text replaces its shortcut by its mnemonic.
@@ -370,7 +373,7 @@ void TF_Preview::find(bool forward)
         ui->LStatus->setText(m_notFoundText);
         return;
     }
-    ui->LStatus->clear();
+    showScaleNote();
     const int n = int(hits.size());
     int next = -1;
     if (m_found) {
@@ -463,12 +466,22 @@ void TF_Preview::BPageSetupClick()
 void TF_Preview::documentChanged()
 {
     m_found.reset();
-    ui->LStatus->clear();
+    showScaleNote();
     ui->View->setDocument(&m_report.document);
     showPageCount();
     if (m_fit != FitMode::None)
         setZoom(m_fit == FitMode::Page ? ui->View->fitPageZoom() : ui->View->fitWidthZoom(), m_fit);
     viewPageChanged(ui->View->currentPage());
+}
+
+// A report reduced to fit its page says so while the status line has nothing else to say.
+void TF_Preview::showScaleNote()
+{
+    const double scale = m_report.document.scale;
+    if (scale < 1)
+        ui->LStatus->setText(m_reducedText.arg(int(scale * 100)));
+    else
+        ui->LStatus->clear();
 }
 
 void TF_Preview::BSaveClick()

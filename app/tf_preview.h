@@ -88,6 +88,7 @@ private:
     void showPageCount();
     void find(bool forward);
     void documentChanged();
+    void showScaleNote();
 
     std::unique_ptr<Ui::TF_Preview> ui;
     report::PreparedReport m_report;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_suggestedFileName;
     QString m_notFoundText;
+    QString m_reducedText;
     FitMode m_fit = FitMode::None;
     // The text found last: page, item and character position.
     struct Found

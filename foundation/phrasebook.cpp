@@ -300,7 +300,7 @@ constexpr std::array<CaptionEntry, 27> kTF_Main{{
 }};
 
 // The print preview of the reports (a window of our own; its keys are new).
-constexpr std::array<CaptionEntry, 18> kTF_Preview{{
+constexpr std::array<CaptionEntry, 19> kTF_Preview{{
     {{"LANGUAGE", "PreviewTitle", "Preview"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
     {{"LANGUAGE", "PageSetup", "Page setup"}, T::Text, "BPageSetup", 0},
@@ -318,6 +318,8 @@ constexpr std::array<CaptionEntry, 18> kTF_Preview{{
     {{"LANGUAGE", "FindPrevious", "Find previous"}, T::Hint, "BFindPrior", 0},
     {{"LANGUAGE", "FindNext", "Find next"}, T::Hint, "BFindNext", 0},
     {{"LANGUAGE", "TextNotFound", "Text not found"}, T::Label, "TextNotFound", 0},
+    // "%1": the percentage the report was reduced to.
+    {{"LANGUAGE", "ReducedToFit", "Reduced to %1 % to fit the page width"}, T::Label, "ReducedToFit", 0},
     {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
 }};
 

@@ -86,6 +86,19 @@ QString Tr(const Phrase& phrase);
     X(StartInterface, "Start the interface...") \
     X(VORDMERSBNIsNotFoundWithinRange, "VORDME/RSBN is not found within range") \
     X(WrongFormatOfTheFile, "Wrong format of the file ") \
+    /* Not in the original phrase set: an edit says what it deletes or clears before it does it, a number out of range says the range, and a window whose changes cannot be saved can still be closed. "%1", "%2" ... are filled in when the text is shown. */ \
+    X(NoLongerAirportAsk, "%1 will no longer be an airport. Saving deletes:") \
+    X(RunwaysToDelete, "runways: %1") \
+    X(MOPointsToDelete, "MO points and their calculation: %1") \
+    X(BeaconChangeAsk, "The type, angle or position of beacon %1 has changed, so what was computed with it no longer holds. Saving:") \
+    X(BeaconRoutePointsUnlinked, "takes the beacon off route points: %1 (%2)") \
+    X(BeaconAirportsUnlinked, "takes the beacon off airports: %1 (%2)") \
+    X(BeaconCorrectionsCleared, "clears runway corrections: %1") \
+    X(SaveAsk, "Save?") \
+    X(NumberOutOfRange, "%1: enter a number from %2 to %3") \
+    X(CloseWithoutSaving, "Close without saving these changes?") \
+    X(NoAirportsForRoute, "There are no airports in the database. A route runs from one airport to another: add airports (points of type Airport) or import the world data first.") \
+    X(FrequencyNotNumber, "%1: enter the frequency as a number, such as 375.5 or 114.5") \
     /* Not in the original phrase set: runways beyond the MO report's ten column groups are named, not dropped unseen. */ \
     X(MORunwaysLeftOut, "Only the first 10 runways with a threshold are calculated; left out:") \
     /* Not in the original phrase set: what the exchange with the simulator says where the old texts would report a silent loss or a wrong file as success. */ \
@@ -218,6 +231,8 @@ QString Tr(const Phrase& phrase);
     X(AddRunway, "Add runway") \
     X(EditRunway, "Edit runway") \
     X(MagneticCourse, "Magnetic course") \
+    /* Not in the original phrase set: the typed declination's name in messages. */ \
+    X(MagneticDeclination, "Magnetic declination") \
     X(DeleteCorr, "Delete correction") \
     X(Distance, "Distance") \
     X(Fork, "Fork") \

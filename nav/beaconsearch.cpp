@@ -173,4 +173,28 @@ void ClearBeaconDependents(const QSqlDatabase& db, qint64 code)
                      .arg(code));
 }
 
+BeaconDependents ReadBeaconDependents(const QSqlDatabase& db, qint64 code)
+{
+    BeaconDependents d;
+    db::Query points(db, QStringLiteral("SELECT Routes.Name, COUNT(*) FROM Points INNER JOIN Routes"
+                                        " ON Points.Route = Routes.Code WHERE Points.RSBN = %1"
+                                        " GROUP BY Routes.Code, Routes.Name ORDER BY Routes.Name, Routes.Code")
+                             .arg(code));
+    points.exec();
+    while (points.next()) {
+        d.routes << points.value(0).toString();
+        d.routePoints += points.value(1).toInt();
+    }
+    db::Query airports(db, QStringLiteral("SELECT ID FROM Punkts WHERE RSBN = %1 ORDER BY ID, Code").arg(code));
+    airports.exec();
+    while (airports.next())
+        d.airports << airports.value(0).toString();
+    d.runwayCorrections =
+        db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP IN (SELECT Code FROM Punkts WHERE RSBN = %1)"
+                                      " AND (IZPU_P IS NOT NULL OR Sm_P IS NOT NULL OR Zm_P IS NOT NULL)")
+                           .arg(code))
+            .toInt();
+    return d;
+}
+
 }  // namespace arvel::nav

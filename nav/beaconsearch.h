@@ -77,4 +77,18 @@ QList<BeaconCandidate> ReadBeaconCandidates(const QSqlDatabase& db);
 // Runs inside the caller's transaction; throws db::SqlError.
 void ClearBeaconDependents(const QSqlDatabase& db, qint64 code);
 
+// What ClearBeaconDependents(code) would change, for the question before it:
+// the route points using the beacon and the names of their routes (each route
+// once, by name), the IDs of the airports using it, and how many runways of
+// those airports have a correction. Throws db::SqlError.
+struct BeaconDependents
+{
+    int routePoints = 0;
+    QStringList routes;
+    QStringList airports;
+    int runwayCorrections = 0;
+    bool empty() const { return routePoints == 0 && airports.isEmpty(); }
+};
+BeaconDependents ReadBeaconDependents(const QSqlDatabase& db, qint64 code);
+
 }  // namespace arvel::nav

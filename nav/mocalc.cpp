@@ -153,8 +153,13 @@ QString MOAirportsSql(bool readyOnly)
         " CASE WHEN COUNT(Runways.Code) = 0 THEN NULL"
         " ELSE SUM(CASE WHEN Runways.FT THEN 1 ELSE 0 END) END AS FFT"
         " FROM Punkts LEFT JOIN Runways ON Runways.AP = Punkts.Code"
-        " WHERE Punkts.Type = 'Airport'"
-        " GROUP BY Punkts.Code, Punkts.Type, Punkts.ID, Punkts.Name");
+        " WHERE Punkts.Type = 'Airport'");
+    // Ready: something to calculate (MO points) and something to calculate
+    // against (threshold runways). Imported airports come with thresholds
+    // but never with MO points.
+    if (readyOnly)
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM GOPunkts WHERE GOPunkts.AP = Punkts.Code)");
+    sql += QStringLiteral(" GROUP BY Punkts.Code, Punkts.Type, Punkts.ID, Punkts.Name");
     if (readyOnly)
         sql += QStringLiteral(" HAVING FFT > 0");
     return sql + QStringLiteral(" ORDER BY Punkts.ID, Punkts.Code");

@@ -37,7 +37,8 @@ MOOffset ComputeMOOffset(Position threshold, double trueCourse, Position point);
 // The airport list QGOAP: Code, Type, ID, Name and FFT of every point of type
 // "Airport", in ID order. FFT counts the airport's runways whose FT is true:
 // Null for an airport without runways, 0 for one whose runways all lack a
-// threshold. `readyOnly` keeps only the airports with FFT greater than 0.
+// threshold. `readyOnly` keeps only the airports ready for the calculation:
+// FFT greater than 0 and at least one MO point.
 QString MOAirportsSql(bool readyOnly);
 
 struct MOCalculationResult

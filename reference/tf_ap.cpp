@@ -408,7 +408,6 @@ bool TF_AP::saveAirport()
 {
     if (m_airport == 0 || m_lost)
         return true;
-    const QString notFilled = Tr(phrase::FieldNotFilled);
     // A field as it was shown keeps its stored value, so that opening and
     // closing the window never rounds what another part of the program wrote.
     AirportFields f = m_stored;
@@ -431,7 +430,15 @@ bool TF_AP::saveAirport()
         const double bottom = field.edit == ui->PATIS ? 0.0 : -field.limit;
         const NumberFieldValue v = ReadNumberField(field.edit, bottom, field.limit);
         if (!v.valid) {
-            ShowError(this, notFilled + QStringLiteral(" [") + field.label->text() + u']');
+            // The window is closing: the user may put the field right, or
+            // close it leaving the airport as it was stored.
+            const double shownLimit = field.edit == ui->PHFt ? kMaxFeet : field.limit;
+            const QString name = field.edit == ui->PHFt ? field.label->text() + QStringLiteral(", ") + ui->Lft->text()
+                                                        : field.label->text();
+            const QString problem =
+                InvalidNumberFieldText(field.edit, name, bottom == 0 ? 0 : -shownLimit, shownLimit);
+            if (AskQuestion(this, problem + u'\n' + Tr(phrase::CloseWithoutSaving)))
+                return true;
             FocusByEnter(field.edit);
             return false;
         }

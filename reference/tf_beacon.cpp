@@ -11,9 +11,11 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "nav/beaconsearch.h"
 #include "nav/coords.h"
 #include "reference/beaconsdata.h"
 #include "app/widgets/coordinateentry.h"
+#include "app/widgets/editmessages.h"
 #include "app/widgets/uppercaseedit.h"
 
 #include <QDoubleValidator>
@@ -231,20 +233,24 @@ bool TF_Beacon::save()
     const bool rsbn = rsbnChosen();
     const QString freqText = ui->PFreq->text().trimmed();
     const std::optional<double> freq = TypedNumber(freqText);
-    // A text that is no frequency counts as an empty field; an RSBN station
-    // may go without one.
+    // A text that is no frequency counts as an empty field, a number beyond
+    // the limits says the limits; an RSBN station may go without a frequency.
     const bool freqValid = freq && *freq >= kMinFreq && *freq <= kMaxFreq;
     if ((!rsbn || !freqText.isEmpty()) && !freqValid)
-        return refuse(notFilled + QStringLiteral(" [Freq]"), ui->PFreq);
+        return refuse(freq ? OutOfRangeText(ui->LFreq->text(), kMinFreq, kMaxFreq) : notFilled + QStringLiteral(" [Freq]"),
+                      ui->PFreq);
     if (rsbn && ui->PChannel->text().trimmed().isEmpty())
         return refuse(notFilled + QStringLiteral(" [Channel]"), ui->PChannel);
     const std::optional<double> range = TypedNumber(ui->PRange->text());
     if (!rsbn && (!range || *range < 1 || *range > kMaxRange))
-        return refuse(notFilled + QStringLiteral(" [") + Tr(language::RangeKM) + u']', ui->PRange);
+        return refuse(range && *range > kMaxRange ? OutOfRangeText(Tr(language::RangeKM), 1, kMaxRange)
+                                                  : notFilled + QStringLiteral(" [") + Tr(language::RangeKM) + u']',
+                      ui->PRange);
     const QString angleText = ui->PAngle->text().trimmed();
     const std::optional<double> angle = TypedNumber(angleText);
     if (!rsbn && !angleText.isEmpty() && (!angle || std::abs(*angle) > kMaxAngle))
-        return refuse(notFilled + QStringLiteral(" [Angle]"), ui->PAngle);
+        return refuse(angle ? OutOfRangeText(ui->LAngle->text(), -kMaxAngle, kMaxAngle) : notFilled + QStringLiteral(" [Angle]"),
+                      ui->PAngle);
 
     WaitCursor wait;
     const QSqlDatabase db = db::Connection();
@@ -263,6 +269,32 @@ bool TF_Beacon::save()
 
     const double newAngle = rsbn ? 0.0 : nav::RoundTenth(angle.value_or(0.0));
     const bool changed = !rsbn != m_oldVor || newAngle != m_oldAngle || lat != m_oldLat || lon != m_oldLon;
+
+    // A changed beacon no longer serves what was computed with it: the user
+    // hears what is unlinked and cleared before it is.
+    if (editing && changed) {
+        nav::BeaconDependents dependents;
+        try {
+            dependents = nav::ReadBeaconDependents(db, editedCode);
+        } catch (const db::SqlError&) {
+            wait.restore();
+            ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [RSBN]"));
+            return false;
+        }
+        if (!dependents.empty()) {
+            QStringList lines;
+            if (dependents.routePoints > 0)
+                lines << Tr(phrase::BeaconRoutePointsUnlinked).arg(dependents.routePoints).arg(ShortList(dependents.routes));
+            if (!dependents.airports.isEmpty())
+                lines << Tr(phrase::BeaconAirportsUnlinked).arg(dependents.airports.size()).arg(ShortList(dependents.airports));
+            if (dependents.runwayCorrections > 0)
+                lines << Tr(phrase::BeaconCorrectionsCleared).arg(dependents.runwayCorrections);
+            wait.restore();
+            const QString head = Tr(phrase::BeaconChangeAsk).arg(m_table.buffer().id);
+            if (!AskQuestion(this, ListedQuestion(head, lines, Tr(phrase::SaveAsk))))
+                return false;
+        }
+    }
 
     qint64 code = 0;
     try {

@@ -15,6 +15,7 @@
 #include "nav/magdec.h"
 #include "nav/routecalc.h"
 #include "app/widgets/coordinateentry.h"
+#include "app/widgets/editmessages.h"
 #include "app/widgets/pointsdata.h"
 #include "app/widgets/uppercaseedit.h"
 
@@ -35,6 +36,18 @@ int TypeIndex(const QString& type)
     if (type == kVor)
         return 3;
     return 0;
+}
+
+// A point's frequency is free text, but must read as a number (either decimal
+// separator) for the flight log and the exports; empty is no frequency.
+bool FrequencyTextReadable(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    const double v = QString(t).replace(u',', u'.').toDouble(&ok);
+    return ok && v > 0;
 }
 
 // Ends a save whose failure has already been reported.
@@ -199,15 +212,23 @@ bool TF_PPM::save()
     const bool hand = ui->CHMS->isChecked();
     bool handValid = false;
     const double handValue = QLocale().toDouble(ui->PHMS->text().trimmed(), &handValid);
-    // A text that is no declination at all counts as an empty field.
+    // An empty field is not filled; a number beyond the limits says the limits.
     if (hand && (!handValid || std::abs(handValue) > kMaxHandDeclination)) {
-        ShowError(this, Tr(phrase::FieldNotFilled) + QStringLiteral(" [MagDec]"));
+        const QString field = Tr(language::MagneticDeclination);
+        ShowError(this, handValid ? OutOfRangeText(field, -kMaxHandDeclination, kMaxHandDeclination)
+                                  : Tr(phrase::FieldNotFilled) + QStringLiteral(" [") + field + u']');
         ui->PHMS->setFocus();
         return false;
     }
     if (ui->PID->text().trimmed().isEmpty()) {
         ShowError(this, Tr(phrase::FieldNotFilled) + QStringLiteral(" [ID]"));
         ui->PID->setFocus();
+        return false;
+    }
+    // The frequency is kept as typed, but printed and exported as a number.
+    if (!FrequencyTextReadable(ui->PFreq->text())) {
+        ShowError(this, Tr(phrase::FrequencyNotNumber).arg(ui->LFreq->text()));
+        ui->PFreq->setFocus();
         return false;
     }
     if (m_coordinates->latitudeIsZero() || m_coordinates->longitudeIsZero()) {
@@ -252,6 +273,32 @@ bool TF_PPM::save()
     }
     const double ms = nav::RoundTenth(hand ? handValue : *tableMs);
     const bool moved = ms != m_oldMs || lat != m_oldLat || lon != m_oldLon;
+
+    // A point that is no longer an airport loses its runways and MO points:
+    // the user hears what goes before it goes.
+    if (editing && type != kAirport) {
+        AirportRowCounts owned;
+        try {
+            owned = CountAirportRows(db, editedCode);
+        } catch (const db::SqlError&) {
+            wait.restore();
+            ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [Runways]"));
+            return false;
+        }
+        if (owned.runways > 0 || owned.moPoints > 0) {
+            QStringList lines;
+            if (owned.runways > 0)
+                lines << Tr(phrase::RunwaysToDelete).arg(owned.runways);
+            if (owned.moPoints > 0)
+                lines << Tr(phrase::MOPointsToDelete).arg(owned.moPoints);
+            wait.restore();
+            const QString name = m_points.buffer().id;
+            if (!AskQuestion(this, ListedQuestion(Tr(phrase::NoLongerAirportAsk).arg(name), lines, Tr(phrase::SaveAsk)))) {
+                ui->PType->setFocus();
+                return false;
+            }
+        }
+    }
 
     qint64 code = 0;
     try {

@@ -164,34 +164,38 @@ bool TF_VPP::refuse(const QString& text, QWidget* focus)
 bool TF_VPP::save()
 {
     const QString notFilled = Tr(phrase::FieldNotFilled);
-    const QString courseName = notFilled + QStringLiteral(" [") + Tr(language::MagneticCourse) + u']';
+    const QString courseName = Tr(language::MagneticCourse);
     const bool ft = ui->CFT->isChecked();
     const bool hand = ft && ui->CHMS->isChecked();
     const NumberFieldValue course = ReadNumberField(ui->PCourse, 0, kMaxCourse);
     const NumberFieldValue handMs = ReadNumberField(ui->PHMS, -kMaxHandDeclination, kMaxHandDeclination);
 
+    // A runway is known by its designator in every list and report.
+    if (ui->PRunway->text().trimmed().isEmpty())
+        return refuse(notFilled + QStringLiteral(" [") + ui->GBRunway->title() + u']', ui->PRunway);
     if (ft) {
         if (!m_coordinates->checkLatitude() || !m_coordinates->checkLongitude())
             return false;
         if (m_coordinates->latitudeIsZero() || m_coordinates->longitudeIsZero())
             return refuse(Tr(phrase::ErrorOfEnteringCoordinates), ui->PLAT);
         if (!course.value)
-            return refuse(courseName, ui->PCourse);
-        // A text that is no declination counts as an empty field.
+            return refuse(InvalidNumberFieldText(ui->PCourse, courseName, 0, kMaxCourse), ui->PCourse);
         if (hand && !handMs.value)
-            return refuse(notFilled + QStringLiteral(" [MagDec]"), ui->PHMS);
+            return refuse(InvalidNumberFieldText(ui->PHMS, Tr(language::MagneticDeclination), -kMaxHandDeclination,
+                                                 kMaxHandDeclination),
+                          ui->PHMS);
     }
     const NumberFieldValue dprm = ReadNumberField(ui->PDPRM, 0, kMaxFrequency);
     const NumberFieldValue bprm = ReadNumberField(ui->PBPRM, 0, kMaxFrequency);
     const NumberFieldValue ils = ReadNumberField(ui->PILSF, 0, kMaxFrequency);
     if (!dprm.valid)
-        return refuse(notFilled + QStringLiteral(" [") + ui->LDPRM->text() + u']', ui->PDPRM);
+        return refuse(InvalidNumberFieldText(ui->PDPRM, ui->LDPRM->text(), 0, kMaxFrequency), ui->PDPRM);
     if (!bprm.valid)
-        return refuse(notFilled + QStringLiteral(" [") + ui->LBPRM->text() + u']', ui->PBPRM);
+        return refuse(InvalidNumberFieldText(ui->PBPRM, ui->LBPRM->text(), 0, kMaxFrequency), ui->PBPRM);
     if (!ils.valid)
-        return refuse(notFilled + QStringLiteral(" [ILS]"), ui->PILSF);
+        return refuse(InvalidNumberFieldText(ui->PILSF, QStringLiteral("ILS"), 0, kMaxFrequency), ui->PILSF);
     if (!course.valid)
-        return refuse(courseName, ui->PCourse);
+        return refuse(InvalidNumberFieldText(ui->PCourse, courseName, 0, kMaxCourse), ui->PCourse);
 
     WaitCursor wait;
     std::optional<double> tms;

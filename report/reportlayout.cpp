@@ -54,18 +54,57 @@ void CheckNames(const std::vector<Band>& bands, const ReportData& data)
     }
 }
 
+// How far the objects of the bands reach to the right of the margin, mm.
+double ContentWidth(const std::vector<Band>& bands)
+{
+    double right = 0;
+    for (const Band& b : bands) {
+        for (const ReportObject& o : b.objects) {
+            if (o.kind == ReportObject::Kind::Line) {
+                right = std::max({right, o.segment.x1(), o.segment.x2()});
+                continue;
+            }
+            right = std::max(right, o.rect.right());
+            if (o.kind == ReportObject::Kind::Block)
+                right = std::max(right, o.rect.x() + ContentWidth(o.bands));
+        }
+    }
+    return right;
+}
+
+// The factor that brings the widest band within the page's margins; 1 when it fits.
+double FitScale(const ReportTemplate& t)
+{
+    const double available = t.page.paperSize().width() - t.page.margins.left() - t.page.margins.right();
+    const double needed = ContentWidth(t.bands);
+    if (available <= 0 || needed <= available + kEpsilon)
+        return 1;
+    return available / needed;
+}
+
+DocItem Scaled(DocItem item, double s)
+{
+    item.rect = QRectF(item.rect.topLeft() * s, item.rect.size() * s);
+    item.line = QLineF(item.line.p1() * s, item.line.p2() * s);
+    item.width *= s;
+    return item;
+}
+
 class Layout : public ExpressionScope
 {
 public:
-    Layout(const ReportTemplate& t, const ReportData& data, int totalPages)
-        : m_t(t), m_data(data), m_totalPages(totalPages)
+    // A scale below 1 lays the report out on a page that much larger, so that
+    // the pages shrink back to the paper with the margins as they were.
+    Layout(const ReportTemplate& t, const ReportData& data, int totalPages, double scale)
+        : m_t(t), m_data(data), m_totalPages(totalPages), m_scale(scale)
     {
         m_doc.title = t.name;
         m_doc.page = t.page;
+        m_doc.scale = scale;
         const QSizeF paper = t.page.paperSize();
-        m_left = t.page.margins.left();
-        m_top = t.page.margins.top();
-        m_footerTop = paper.height() - t.page.margins.bottom();
+        m_left = t.page.margins.left() / scale;
+        m_top = t.page.margins.top() / scale;
+        m_footerTop = (paper.height() - t.page.margins.bottom()) / scale;
         for (const Band& b : t.bands) {
             switch (b.type) {
             case Band::Type::Title: m_title = &b; break;
@@ -105,6 +144,12 @@ public:
             m_repeatHeader = nullptr;
         }
         finishPage();
+        if (m_scale != 1) {
+            for (DocPage& p : m_doc.pages) {
+                for (DocItem& item : p.items)
+                    item = Scaled(std::move(item), m_scale);
+            }
+        }
         return std::move(m_doc);
     }
 
@@ -307,7 +352,7 @@ private:
             return *it;
         QFont f(s.family);
         f.setStyleHint(QFont::SansSerif);
-        f.setPixelSize(std::max(1, qRound(s.size * 25.4 / 72.0 * kUnitsPerMm)));
+        f.setPixelSize(std::max(1, qRound(s.size * 25.4 / 72.0 * kUnitsPerMm * m_scale)));
         f.setBold(s.bold);
         f.setItalic(s.italic);
         f.setUnderline(s.underline);
@@ -319,6 +364,7 @@ private:
     const ReportTemplate& m_t;
     const ReportData& m_data;
     int m_totalPages;
+    double m_scale;
     Document m_doc;
     const Band* m_title = nullptr;
     const Band* m_pageHeader = nullptr;
@@ -339,10 +385,11 @@ private:
 Document PrepareReport(const ReportTemplate& t, const ReportData& data)
 {
     CheckNames(t.bands, data);
-    Document doc = Layout(t, data, 0).run();
+    const double scale = FitScale(t);
+    Document doc = Layout(t, data, 0, scale).run();
     // The number of pages is known only once they are laid out.
     if (t.usesTotalPages)
-        doc = Layout(t, data, int(doc.pages.size())).run();
+        doc = Layout(t, data, int(doc.pages.size()), scale).run();
     return doc;
 }
 

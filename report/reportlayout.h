@@ -25,6 +25,10 @@
 // its blocks; a block grows to hold its bands (a data band inside a block is
 // printed once per row, without page breaks).
 //
+// A report wider than the page between its margins (a landscape template on a
+// portrait page) is never cut: the whole report is reduced evenly, fonts and
+// lines included, until its widest band fits, and more rows go on a page.
+//
 // A dataset field refers to the row being printed by a data band over that
 // dataset; elsewhere to the dataset's current row: the first before its data
 // band, the last after it. Fields of an empty dataset are Null.
@@ -61,6 +65,8 @@ struct Document
 {
     QString title;
     PageSetup page;
+    // Below 1 when the report was reduced to fit the page's width (0.7: to 70 %).
+    double scale = 1;
     std::vector<DocPage> pages;
 };
 

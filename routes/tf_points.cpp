@@ -5,7 +5,9 @@
 #include "app/guards.h"
 #include "app/language.h"
 #include "app/tf_preview.h"
+#include "app/widgets/editmessages.h"
 #include "app/widgets/enterkey.h"
+#include "app/widgets/flightleveledit.h"
 #include "app/widgets/progressmeter.h"
 #include "db/database.h"
 #include "db/sql.h"
@@ -233,8 +235,13 @@ void TF_Points::BOKClick()
 void TF_Points::reject()
 {
     // Only a showing window has a header to write back.
-    if (isVisible())
+    if (isVisible()) {
+        bool close = true;
+        GuardedSlot(this, [&] { close = headerMayClose(); });
+        if (!close)
+            return;
         GuardedSlot(this, [&] { FormClose(); });
+    }
     m_points.close();
     QDialog::reject();
 }
@@ -278,6 +285,32 @@ bool TF_Points::headerEdited() const
 {
     return nav::ApostrophesToBackquotes(ui->PName->text()) != m_loadedName || ui->PAP_V->text() != m_loadedApV
            || EditedFlightLevel(ui->PFL->value(), m_loadedFL) != m_loadedFL;
+}
+
+std::pair<QString, QWidget*> TF_Points::headerProblem() const
+{
+    if (!headerEdited())
+        return {};
+    // A route is listed and printed by its name, and flies at a level above 0.
+    if (ui->PName->text().trimmed().isEmpty())
+        return {Tr(phrase::FieldNotFilled) + QStringLiteral(" [") + ui->LName->text() + u']', ui->PName};
+    const std::optional<qint64> level = EditedFlightLevel(ui->PFL->value(), m_loadedFL);
+    if (level && *level <= 0)
+        return {OutOfRangeText(ui->LFL->text(), FlightLevelEdit::kStep, FlightLevelEdit::kMaximum), ui->PFL};
+    return {};
+}
+
+bool TF_Points::headerMayClose()
+{
+    const auto [problem, field] = headerProblem();
+    if (problem.isEmpty())
+        return true;
+    if (AskQuestion(this, problem + u'\n' + Tr(phrase::CloseWithoutSaving))) {
+        loadHeader();
+        return true;
+    }
+    field->setFocus();
+    return false;
 }
 
 void TF_Points::saveHeader()
@@ -637,6 +670,12 @@ void TF_Points::BPrintClick()
             // The route row is written only when the header holds edits the
             // file has not: the flight log shows what is typed, nothing else changes.
             if (headerEdited()) {
+                if (const auto [problem, field] = headerProblem(); !problem.isEmpty()) {
+                    wait.restore();
+                    ShowError(this, problem);
+                    field->setFocus();
+                    return;
+                }
                 try {
                     saveHeader();
                 } catch (const db::SqlError&) {

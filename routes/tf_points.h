@@ -136,6 +136,12 @@ private:
     bool exportAllowed();
     // The header's name, departure or flight level differ from what was loaded.
     bool headerEdited() const;
+    // What is wrong with the name and flight level as edited (empty when
+    // nothing is), and the field to put it right in.
+    std::pair<QString, QWidget*> headerProblem() const;
+    // Closing with a header that cannot be saved: the user puts it right
+    // (false) or closes, the header going back to what is stored (true).
+    bool headerMayClose();
     // Writes the header; throws db::SqlError.
     void saveHeader();
     QWidget* mainWindow();

@@ -122,9 +122,13 @@ routes::Airport TF_RCreate::currentAirport(const db::RowSet& list) const
 
 void TF_RCreate::BOKClick()
 {
-    // With no airport in either list there is nothing to create; say nothing.
-    if (!m_from.isOpen() || !m_to.isOpen() || m_from.isEmpty() || m_to.isEmpty())
+    if (!m_from.isOpen() || !m_to.isOpen())
         return;
+    // Without airports there is nothing to create; the user hears why and how to get some.
+    if (m_from.isEmpty() || m_to.isEmpty()) {
+        ShowError(this, Tr(phrase::NoAirportsForRoute));
+        return;
+    }
     bool created = false;
     bool found = false;
     GuardedSlot(this, [&] {

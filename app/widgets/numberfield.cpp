@@ -1,6 +1,8 @@
 #include "app/widgets/numberfield.h"
 
+#include "app/widgets/editmessages.h"
 #include "foundation/displayformat.h"
+#include "foundation/phrasebook.h"
 
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -32,6 +34,13 @@ NumberFieldValue ReadNumberField(const QLineEdit* edit, double bottom, double to
     if (!v || *v < bottom || *v > top)
         return {false, std::nullopt};
     return {true, v};
+}
+
+QString InvalidNumberFieldText(const QLineEdit* edit, const QString& field, double bottom, double top)
+{
+    if (TypedNumber(edit->text()))
+        return OutOfRangeText(field, bottom, top);
+    return Tr(phrase::FieldNotFilled) + QStringLiteral(" [") + field + u']';
 }
 
 QString NumberFieldText(const std::optional<double>& value, const QString& format)

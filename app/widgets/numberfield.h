@@ -28,6 +28,11 @@ struct NumberFieldValue
 };
 NumberFieldValue ReadNumberField(const QLineEdit* edit, double bottom, double top);
 
+// What to tell the user of a field ReadNumberField found invalid: its range
+// when it holds a number beyond it ("Field: enter a number from 0 to 360"),
+// else that the field is not filled ("Field not filled [Field]").
+QString InvalidNumberFieldText(const QLineEdit* edit, const QString& field, double bottom, double top);
+
 // The text a field shows for a stored value: empty for none, else `format`
 // (foundation/displayformat.h) in the locale's form.
 QString NumberFieldText(const std::optional<double>& value, const QString& format);

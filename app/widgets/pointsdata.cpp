@@ -258,6 +258,14 @@ void DeleteAirportRows(const QSqlDatabase& db, qint64 code)
     db::Exec(db, QStringLiteral("DELETE FROM Runways WHERE AP = %1").arg(code));
 }
 
+AirportRowCounts CountAirportRows(const QSqlDatabase& db, qint64 code)
+{
+    AirportRowCounts counts;
+    counts.runways = db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(code)).toInt();
+    counts.moPoints = db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM GOPunkts WHERE AP = %1").arg(code)).toInt();
+    return counts;
+}
+
 void DeletePointRows(const QSqlDatabase& db, qint64 code)
 {
     DeleteAirportRows(db, code);

@@ -149,6 +149,14 @@ QList<qint64> FindSamePoints(const QSqlDatabase& db, const QString& id, const QS
 // airport has none). Run inside the caller's transaction.
 void DeleteAirportRows(const QSqlDatabase& db, qint64 code);
 
+// What DeleteAirportRows would delete, for the question before it. Throws db::SqlError.
+struct AirportRowCounts
+{
+    int runways = 0;
+    int moPoints = 0;
+};
+AirportRowCounts CountAirportRows(const QSqlDatabase& db, qint64 code);
+
 // Deletes point `code` with everything only it owns: its runways, its MO
 // points and their rows of the last MO calculation. Run inside a transaction,
 // so that no half of it is left. Route points are not touched: a point that

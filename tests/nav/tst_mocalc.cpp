@@ -84,12 +84,13 @@ private Q_SLOTS:
     }
 
     // FFT counts the threshold runways: Null without runways, 0 when none has
-    // a threshold. Only airports are listed, in ID order.
+    // a threshold. Only airports are listed, in ID order; ready ones have
+    // threshold runways and MO points.
     void airportList_data()
     {
         QTest::addColumn<bool>("readyOnly");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("all") << false << QStringList{"AAAA:2", "BBBB:0", "CCCC:Null"};
+        QTest::newRow("all") << false << QStringList{"AAAA:2", "BBBB:0", "CCCC:Null", "DDDD:1", "EEEE:0"};
         QTest::newRow("ready only") << true << QStringList{"AAAA:2"};
     }
     void airportList()
@@ -105,6 +106,13 @@ private Q_SLOTS:
         AirportRows::runway(a, "24", 240.0, "N55*58.40", "E037*24.90", 10.0);
         AirportRows::runway(a, "11", 110.0);
         AirportRows::runway(b, "11", 110.0);
+        AirportRows::moPoint(a, "P1", "N56*00.00", "E037*30.00");
+        AirportRows::moPoint(b, "P2", "N56*00.00", "E037*30.00");
+        // Thresholds without MO points, as the world data brings airports; MO points without thresholds.
+        AirportRows::runway(AirportRows::airport("DDDD"), "07", 70.0, "N55*58.40", "E037*24.90", 10.0);
+        const qint64 e = AirportRows::airport("EEEE");
+        AirportRows::moPoint(e, "P3", "N56*00.00", "E037*30.00");
+        AirportRows::runway(e, "18", 180.0);
         db::Exec(AirportRows::db(), "INSERT INTO Punkts (ID, Type, LAT, LON) VALUES ('NDB1', 'NDB', 'N55*00.00', 'E037*00.00')");
         db::Query q(AirportRows::db(), MOAirportsSql(readyOnly));
         q.exec();

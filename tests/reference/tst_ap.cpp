@@ -281,34 +281,41 @@ private Q_SLOTS:
         QVERIFY(f.field(s.airport, "FL_PER").isNull());
     }
 
-    // A field the window refuses keeps it open with the typed values.
-    void refusedCloseKeepsWindowOpen_data()
+    // A field that cannot be stored says why (its range when it holds a
+    // number beyond it) and asks: No leaves the window open on the field to
+    // put it right, Yes closes it with the airport as stored.
+    void invalidFieldOnClose_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("problem");
         QTest::newRow("no number") << "PHPer" << "-" << "Field not filled [Height of the transition]";
-        QTest::newRow("above the limit") << "PATIS" << "12000" << "Field not filled [ATIS]";
+        QTest::newRow("ATIS above the limit") << "PATIS" << "12000" << "ATIS: enter a number from 0 to 10000";
+        QTest::newRow("elevation 99999 ft") << "PHFt" << "99999" << "Elevation, ft: enter a number from -32800 to 32800";
     }
-    void refusedCloseKeepsWindowOpen()
+    void invalidFieldOnClose()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        QFETCH(QString, error);
+        QFETCH(QString, problem);
         AirportFixture f;
         Sample s(f);
         f.showAirport(s.airport);
+        f.type(AP(f), "PFLPer", "1500");
         f.type(AP(f), qPrintable(field), typed);
+        f.messages.answers = {false};
         f.click(AP(f), "BClose");
-        QCOMPARE(f.messages.errors(), QStringList{error});
+        QCOMPARE(f.messages.texts(), QStringList{problem + "\nClose without saving these changes?"});
         QVERIFY(AP(f)->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
         QCOMPARE(f.in(AP(f), qPrintable(field))->text(), typed);
-        QVERIFY(f.field(s.airport, "H").isNull());
-        f.type(AP(f), qPrintable(field), "");
         f.messages.clear();
-        f.click(AP(f), "BClose");
-        QVERIFY(f.messages.messages.isEmpty());
+        f.messages.answers = {true};
+        QTest::keyClick(AP(f), Qt::Key_Escape);
+        QCOMPARE(f.messages.texts().size(), 1);
         QVERIFY(!AP(f)->isVisible());
+        QVERIFY(f.field(s.airport, "H").isNull());
+        QVERIFY(f.field(s.airport, "FL_PER").isNull());
     }
 
     // A row that cannot be written never holds the window: every way of

@@ -1,5 +1,6 @@
 #include "tests/reference/beaconsfixture.h"
 
+#include "tests/support/widgettesting.h"
 #include "app/language.h"
 #include "foundation/phrasebook.h"
 
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QTest::newRow("VOR-DME without frequency") << false << "55*00.00" << "037*00.00" << "X" << "" << "" << ""
                                                    << "Field not filled [Freq]" << "PFreq";
         QTest::newRow("frequency below 1") << true << "55*00.00" << "037*00.00" << "X" << "0.5" << "" << ""
-                                           << "Field not filled [Freq]" << "PFreq";
+                                           << "Frequency: enter a number from 1 to 999.999" << "PFreq";
         QTest::newRow("RSBN without channel") << true << "55*00.00" << "037*00.00" << "X" << "" << "" << ""
                                               << "Field not filled [Channel]" << "PChannel";
         QTest::newRow("VOR-DME without range") << false << "55*00.00" << "037*00.00" << "X" << "114" << "" << ""
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QTest::newRow("range 0") << false << "55*00.00" << "037*00.00" << "X" << "114" << "" << "0"
                                  << "Field not filled [Range, km]" << "PRange";
         QTest::newRow("angle out of range") << false << "55*00.00" << "037*00.00" << "X" << "114" << "360"
-                                            << "1" << "Field not filled [Angle]" << "PAngle";
+                                            << "1" << "Angle: enter a number from -359.9 to 359.9" << "PAngle";
     }
     void checkOrder()
     {
@@ -318,23 +319,28 @@ private Q_SLOTS:
     }
 
     // Which edits clear what was computed from the beacon: exactly its own
-    // users, in the same transaction; the routes stay calculated.
+    // users, in the same transaction; the routes stay calculated. The user is
+    // told first what is unlinked and cleared; No leaves everything.
     void changedBeaconClearsItsUsers_data()
     {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<bool>("cleared");
-        QTest::newRow("name only") << "name" << false;
-        QTest::newRow("frequency and range") << "freq" << false;
-        QTest::newRow("saved untouched") << "nothing" << false;
-        QTest::newRow("moved by 0.01 minute north") << "lat" << true;
-        QTest::newRow("moved by 0.01 minute east") << "lon" << true;
-        QTest::newRow("angle by 0.1 degree") << "angle" << true;
-        QTest::newRow("type") << "type" << true;
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("name only") << "name" << false << true;
+        QTest::newRow("frequency and range") << "freq" << false << true;
+        QTest::newRow("saved untouched") << "nothing" << false << true;
+        QTest::newRow("moved by 0.01 minute north") << "lat" << true << true;
+        QTest::newRow("moved by 0.01 minute east") << "lon" << true << true;
+        QTest::newRow("angle by 0.1 degree") << "angle" << true << true;
+        QTest::newRow("angle, answered No") << "angle" << true << false;
+        QTest::newRow("type") << "type" << true << true;
     }
     void changedBeaconClearsItsUsers()
     {
         QFETCH(QString, edit);
-        QFETCH(bool, cleared);
+        QFETCH(bool, asked);
+        QFETCH(bool, answer);
+        const bool cleared = asked && answer;
         BeaconsFixture f;
         // Stored with a decimal comma, as older rows may be, and an angle of
         // more than one decimal: both read as they round.
@@ -360,13 +366,46 @@ private Q_SLOTS:
         else if (edit == "type")
             ChooseType(*f.editor, true),
                 SetText(*f.editor, "PChannel", "3");
+        f.messages.answers = {answer};
         Save(*f.editor);
 
-        QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.texts().join('|')));
+        QCOMPARE(f.messages.texts(),
+                 asked ? QStringList{"The type, angle or position of beacon TVR has changed, so what was computed with it "
+                                     "no longer holds. Saving:\n"
+                                     "- takes the beacon off route points: 1 (Route)\n"
+                                     "- takes the beacon off airports: 1 (UUEE)\n"
+                                     "- clears runway corrections: 1\n"
+                                     "Save?"}
+                       : QStringList{});
+        QCOMPARE(f.editor->isVisible(), !answer);
         QCOMPARE(f.usersOf(route, airport), cleared ? f.clearedUsers() : f.untouchedUsers(beacon));
         QCOMPARE(f.usersOf(otherRoute, otherAirport), f.untouchedUsers(other));
         // The angle is written as it rounds.
-        QCOMPARE(f.field(beacon, "Angle").toDouble(), edit == "angle" ? 9.1 : edit == "type" ? 0.0 : 9.0);
+        const double angle = !answer ? 9.04 : edit == "angle" ? 9.1 : edit == "type" ? 0.0 : 9.0;
+        QCOMPARE(f.field(beacon, "Angle").toDouble(), angle);
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the question of a
+    // changed beacon as the user sees it, in English and in Russian.
+    void questionScreenshots()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            BeaconsFixture f;
+            test::ShownBoxes shown(f.folder, language);
+            const qint64 beacon = f.addVor("TVR", "N56*50.00", "E035*54.00", 9.0, 300);
+            f.addRoute("UUEE - ULLI", beacon);
+            f.addRoute("UUDD - URSS", beacon);
+            f.addAirport("UUEE", beacon);
+            f.addAirport("UUWW", beacon);
+            f.showEditor(TF_Beacon::Mode::Edit, beacon);
+            SetText(*f.editor, "PAngle", "9.1");
+            test::GrabNextMessageBox(shots + (language.isEmpty() ? "/question_beacon.png" : "/question_beacon_ru.png"));
+            Save(*f.editor);
+            QVERIFY(f.editor->isVisible());
+        }
     }
 
     // A save that fails half-way leaves nothing of itself: not the beacon,
@@ -395,7 +434,7 @@ private Q_SLOTS:
         db::Exec(f.db(), "DROP TRIGGER NoPointsUpdate");
         f.messages.clear();
         Save(*f.editor);
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messages.errors().isEmpty());
         QCOMPARE(f.field(beacon, "LAT").toString(), QString("N56*51.00"));
         QCOMPARE(f.usersOf(route, airport), f.clearedUsers());
     }

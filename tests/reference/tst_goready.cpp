@@ -72,27 +72,31 @@ class TestCalculatingMO : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Ready for MO: threshold runways and MO points. An airport as the world
+    // data brings it (thresholds, no MO points) is listed only unfiltered.
     void filter()
     {
         AirportFixture f;
         Sample s(f);
+        const qint64 imported = f.airport("DDDD");
+        f.runway(imported, "07", 70.0, "N55*58.40", "E037*24.90", 10.0);
         f.show(GR(f));
         QVERIFY(ApplyWindowCaptions(GR(f), "TF_GOReady", QString()).isEmpty());
         auto* ready = Child<QCheckBox>(GR(f), "CReady");
         QVERIFY(ready->isChecked());
         QCOMPARE(Listed(f), QStringList{"AAAA:2"});
         QTest::mouseClick(ready, Qt::LeftButton, {}, QPoint(6, ready->height() / 2));
-        QCOMPARE(Listed(f), (QStringList{"AAAA:2", "BBBB:0", "CCCC:"}));
+        QCOMPARE(Listed(f), (QStringList{"AAAA:2", "BBBB:0", "CCCC:", "DDDD:1"}));
         // Sorting by the count: Nulls first.
         auto* grid = Child<DataGrid>(GR(f), "G1");
         Q_EMIT grid->titleClicked(2);
-        QCOMPARE(Listed(f), (QStringList{"CCCC:", "BBBB:0", "AAAA:2"}));
+        QCOMPARE(Listed(f), (QStringList{"CCCC:", "BBBB:0", "DDDD:1", "AAAA:2"}));
         GR(f)->close();
         QVERIFY(!f.moCalculation->QGOAP().isOpen());
         // The filter stays between openings.
         f.show(GR(f));
         QVERIFY(!ready->isChecked());
-        QCOMPARE(Listed(f).size(), 3);
+        QCOMPARE(Listed(f).size(), 4);
     }
 
     void searchByID_data()

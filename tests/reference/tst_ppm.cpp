@@ -1,5 +1,6 @@
 #include "tests/reference/pointsfixture.h"
 
+#include "tests/support/widgettesting.h"
 #include "foundation/phrasebook.h"
 
 #include <QCheckBox>
@@ -56,6 +57,27 @@ void Fill(TF_PPM& editor, const Entry& e)
 void Save(TF_PPM& editor)
 {
     QTest::mouseClick(Child<QPushButton>(&editor, "BOK"), Qt::LeftButton);
+}
+
+// The editor opened to add a point, filled with `e` and saved.
+void Add(PointsFixture& f, const Entry& e)
+{
+    f.points->open();
+    f.showEditor(TF_PPM::Mode::Add);
+    Fill(*f.editor, e);
+    Save(*f.editor);
+}
+
+// The save refused with `message` in the editor's box, the focus on `focus`,
+// nothing written and the new row still pending.
+void ExpectRefused(PointsFixture& f, const QString& message, const QString& focus)
+{
+    QCOMPARE(f.messages.errors(), QStringList{message});
+    QCOMPARE(f.messages.messages.front().owner, f.editor.get());
+    QVERIFY(f.editor->isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
+    QCOMPARE(f.points->state(), PointsList::State::Insert);
 }
 
 }  // namespace
@@ -159,7 +181,7 @@ private Q_SLOTS:
         QTest::newRow("longitude") << "00*00.00" << "180*00.01" << true << "" << "Error of entering longitude"
                                    << "PLON";
         QTest::newRow("empty hand declination") << "00*00.00" << "000*00.00" << true << ""
-                                                << "Field not filled [MagDec]" << "PHMS";
+                                                << "Field not filled [Magnetic declination]" << "PHMS";
         QTest::newRow("empty ID") << "00*00.00" << "000*00.00" << false << ""
                                   << "Field not filled [ID]" << "PID";
         QTest::newRow("zero latitude") << "00*00.00" << "037*00.00" << false << "X"
@@ -176,22 +198,54 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         PointsFixture f;
-        f.points->open();
-        f.showEditor(TF_PPM::Mode::Add);
         Entry e;
         e.id = id;
         e.lat = lat;
         e.lon = lon;
         e.hand = hand;
-        Fill(*f.editor, e);
-        Save(*f.editor);
+        Add(f, e);
+        ExpectRefused(f, message, focus);
+    }
 
-        QCOMPARE(f.messages.errors(), QStringList{message});
-        QCOMPARE(f.messages.messages.front().owner, f.editor.get());
-        QVERIFY(f.editor->isVisible());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 0);
-        QCOMPARE(f.points->state(), PointsList::State::Insert);
+    // A number beyond its limits is answered with the limits, not as an
+    // empty field; a frequency is kept as typed but must read as a number.
+    void typedValues_data()
+    {
+        QTest::addColumn<QString>("handValue");
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("declination beyond 359.9") << "400" << "114.5"
+                                                  << "Magnetic declination: enter a number from -359.9 to 359.9" << "PHMS";
+        QTest::newRow("frequency no number") << "" << "abc,x'1"
+                                             << "Frequency: enter the frequency as a number, such as 375.5 or 114.5" << "PFreq";
+        QTest::newRow("frequency of 0") << "" << "0" << "Frequency: enter the frequency as a number, such as 375.5 or 114.5"
+                                        << "PFreq";
+        QTest::newRow("frequency with a comma") << "" << "375,5" << "" << "";
+        QTest::newRow("no frequency") << "12.5" << "" << "" << "";
+    }
+    void typedValues()
+    {
+        QFETCH(QString, handValue);
+        QFETCH(QString, freq);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        PointsFixture f;
+        Entry e;
+        e.freq = freq;
+        e.hand = !handValue.isEmpty();
+        e.handValue = handValue;
+        Add(f, e);
+        if (message.isEmpty()) {
+            QVERIFY(f.messages.messages.isEmpty());
+            QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 1);
+            QCOMPARE(f.field(f.points->currentCode(), "Freq").toString(), freq);
+            return;
+        }
+        ExpectRefused(f, message, focus);
+        // The window can be put right or closed.
+        Child<QPushButton>(f.editor.get(), "BCancel")->click();
+        QVERIFY(!f.editor->isVisible());
     }
 
     void samePointRules_data()
@@ -355,17 +409,23 @@ private Q_SLOTS:
     }
 
     // A point saved with another type than Airport keeps no runways, no MO
-    // points and no rows of their last MO calculation; other airports keep theirs.
+    // points and no rows of their last MO calculation; other airports keep
+    // theirs. The user is asked first, told what goes; No leaves it all.
     void typeOtherThanAirportDropsRunways_data()
     {
         QTest::addColumn<QString>("newType");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("runwaysLeft");
-        QTest::newRow("saved as NDB") << "NDB" << 0;
-        QTest::newRow("saved as airport") << "Airport" << 2;
+        QTest::newRow("saved as NDB") << "NDB" << true << true << 0;
+        QTest::newRow("NDB refused") << "NDB" << false << true << 2;
+        QTest::newRow("saved as airport") << "Airport" << true << false << 2;
     }
     void typeOtherThanAirportDropsRunways()
     {
         QFETCH(QString, newType);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
         QFETCH(int, runwaysLeft);
         const auto addMOPoint = [](qint64 airport, const QString& id) {
             db::Query q(db::Connection(), "INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (?, ?, 'N55*59.00', 'E037*25.00')");
@@ -387,8 +447,14 @@ private Q_SLOTS:
         auto* type = Child<QComboBox>(f.editor.get(), "PType");
         QCOMPARE(type->currentText(), QString("Airport"));
         type->setCurrentIndex(type->findText(newType));
+        f.messages.answers = {answer};
         Save(*f.editor);
-        QVERIFY(f.messages.messages.isEmpty());
+        QCOMPARE(f.messages.texts(), asked ? QStringList{"UUEE will no longer be an airport. Saving deletes:\n"
+                                                         "- runways: 2\n"
+                                                         "- MO points and their calculation: 1\n"
+                                                         "Save?"}
+                                           : QStringList{});
+        QCOMPARE(f.editor->isVisible(), !answer);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), runwaysLeft);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(keep)), 1);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GOPunkts WHERE AP = %1").arg(ap)), runwaysLeft ? 1 : 0);
@@ -396,7 +462,56 @@ private Q_SLOTS:
         QCOMPARE(f.count("SELECT COUNT(*) FROM GOPunkts WHERE ID = 'KM20'"), 1);
         QCOMPARE(f.count("SELECT COUNT(*) FROM GOCalc WHERE ID = 'KM20'"), 1);
         QCOMPARE(f.field(ap, "H").toDouble(), 630.0);
-        QCOMPARE(f.field(ap, "Type").toString(), newType);
+        QCOMPARE(f.field(ap, "Type").toString(), answer ? newType : QStringLiteral("Airport"));
+        if (!answer) {
+            // Refused, the editor keeps what was typed; a second Save asks again.
+            QCOMPARE(type->currentText(), newType);
+            f.messages.clear();
+            f.messages.answers = {true};
+            Save(*f.editor);
+            QCOMPARE(f.messages.texts().size(), 1);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Runways WHERE AP = %1").arg(ap)), 0);
+        }
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the question of an
+    // airport saved as another type, in English and in Russian.
+    void questionScreenshots()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            PointsFixture f;
+            test::ShownBoxes shown(f.folder, language);
+            const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
+            for (const char* rw : {"06L", "24R", "06R", "24L"})
+                f.addRunway(ap, rw);
+            db::Exec(f.db(), QStringLiteral("INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (%1, 'KM10', 'N55*59.00', 'E037*25.00')").arg(ap));
+            f.points->open();
+            QVERIFY(f.points->locate(ap));
+            f.showEditor(TF_PPM::Mode::Edit);
+            auto* type = Child<QComboBox>(f.editor.get(), "PType");
+            type->setCurrentIndex(type->findText("NDB"));
+            test::GrabNextMessageBox(shots + (language.isEmpty() ? "/question_airport.png" : "/question_airport_ru.png"));
+            Save(*f.editor);
+            QVERIFY(f.editor->isVisible());
+        }
+    }
+
+    // An airport without runways or MO points, and a new point, change type without a question.
+    void typeChangeWithNothingToDeleteAsksNothing()
+    {
+        PointsFixture f;
+        const qint64 ap = f.addPoint("UUEE", "Airport", "N55*58.40", "E037*24.90");
+        f.points->open();
+        QVERIFY(f.points->locate(ap));
+        f.showEditor(TF_PPM::Mode::Edit);
+        auto* type = Child<QComboBox>(f.editor.get(), "PType");
+        type->setCurrentIndex(type->findText("NDB"));
+        Save(*f.editor);
+        QVERIFY(f.messages.messages.isEmpty());
+        QCOMPARE(f.field(ap, "Type").toString(), QString("NDB"));
     }
 
     // A save that fails half-way leaves nothing of itself: not the point's
@@ -434,7 +549,7 @@ private Q_SLOTS:
         db::Exec(f.db(), "DROP TRIGGER NoRunwayDelete");
         f.messages.clear();
         Save(*f.editor);
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messages.errors().isEmpty());
         QCOMPARE(f.field(ap, "Type").toString(), QString("NDB"));
         QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 1);
         QVERIFY(!f.calculated(route));

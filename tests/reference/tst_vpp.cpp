@@ -91,6 +91,7 @@ private Q_SLOTS:
     // and takes the focus, and nothing is written.
     void checksInOrder_data()
     {
+        QTest::addColumn<QString>("runway");
         QTest::addColumn<QString>("lat");
         QTest::addColumn<QString>("lon");
         QTest::addColumn<QString>("course");
@@ -98,23 +99,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ms");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("latitude over 90") << "95*00.00" << "000*00.00" << "" << true << ""
+        QTest::newRow("no designator") << "" << "95*00.00" << "000*00.00" << "" << true << ""
+                                       << "Field not filled [Runway]" << "PRunway";
+        QTest::newRow("latitude over 90") << "25" << "95*00.00" << "000*00.00" << "" << true << ""
                                           << "Error of entering latitude" << "PLAT";
-        QTest::newRow("longitude over 180") << "55*00.00" << "190*00.00" << "" << true << ""
+        QTest::newRow("longitude over 180") << "25" << "55*00.00" << "190*00.00" << "" << true << ""
                                             << "Error of entering longitude" << "PLON";
-        QTest::newRow("zero latitude") << "00*00.00" << "037*00.00" << "" << true << ""
+        QTest::newRow("zero latitude") << "25" << "00*00.00" << "037*00.00" << "" << true << ""
                                        << "Error of entering coordinates" << "PLAT";
-        QTest::newRow("zero longitude") << "55*00.00" << "000*00.00" << "" << true << ""
+        QTest::newRow("zero longitude") << "25" << "55*00.00" << "000*00.00" << "" << true << ""
                                         << "Error of entering coordinates" << "PLAT";
-        QTest::newRow("no course") << "55*00.00" << "037*00.00" << "" << true << ""
+        QTest::newRow("no course") << "25" << "55*00.00" << "037*00.00" << "" << true << ""
                                    << "Field not filled [Magnetic course]" << "PCourse";
-        QTest::newRow("hand declination empty") << "55*00.00" << "037*00.00" << "250" << true << ""
-                                                << "Field not filled [MagDec]" << "PHMS";
-        QTest::newRow("hand declination no number") << "55*00.00" << "037*00.00" << "250" << true << "-"
-                                                    << "Field not filled [MagDec]" << "PHMS";
+        QTest::newRow("course 400") << "25" << "55*00.00" << "037*00.00" << "400" << true << ""
+                                    << "Magnetic course: enter a number from 0 to 360" << "PCourse";
+        QTest::newRow("hand declination empty") << "25" << "55*00.00" << "037*00.00" << "250" << true << ""
+                                                << "Field not filled [Magnetic declination]" << "PHMS";
+        QTest::newRow("hand declination no number") << "25" << "55*00.00" << "037*00.00" << "250" << true << "-"
+                                                    << "Field not filled [Magnetic declination]" << "PHMS";
+        QTest::newRow("hand declination 400") << "25" << "55*00.00" << "037*00.00" << "250" << true << "400"
+                                              << "Magnetic declination: enter a number from -359.9 to 359.9" << "PHMS";
     }
     void checksInOrder()
     {
+        QFETCH(QString, runway);
         QFETCH(QString, lat);
         QFETCH(QString, lon);
         QFETCH(QString, course);
@@ -126,6 +134,7 @@ private Q_SLOTS:
         const qint64 ap = f.airport("UUEE");
         Open(f, ap);
         Entry e;
+        e.runway = runway;
         e.lat = lat;
         e.lon = lon;
         e.course = course;
@@ -137,6 +146,9 @@ private Q_SLOTS:
         QVERIFY(VPP(f)->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(f.count("SELECT COUNT(*) FROM Runways"), 0);
+        // The window can be put right or closed.
+        f.click(VPP(f), "BCancel");
+        QVERIFY(!VPP(f)->isVisible());
     }
 
     // Without a threshold nothing is needed: the threshold fields are stored

@@ -119,6 +119,32 @@ QStringList BoxTexts(const DocPage& page, bool right)
     return out;
 }
 
+// Every text of every page, sorted: what a layout prints, wherever it puts it.
+QStringList AllTexts(const Document& doc)
+{
+    QStringList out;
+    for (const DocPage& page : doc.pages)
+        out << test::Texts(page);
+    out.sort();
+    return out;
+}
+
+// The fixture's route made 45 points long (KORD, then KU, DB, BUBIS in turn,
+// ULLI) and calculated: three pages of flight log.
+void LongRoute(FlightLogFixture& f)
+{
+    db::Exec(f.db, QStringLiteral("DELETE FROM Points WHERE Route = %1").arg(f.route));
+    const QStringList order = {"KU", "DB", "BUBIS"};
+    constexpr int kPoints = 45;
+    for (int n = 1; n <= kPoints; ++n) {
+        const QString id = n == 1 ? "KORD" : n == kPoints ? "ULLI" : order[n % 3];
+        db::Exec(f.db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt) VALUES (%1, %2, %3)")
+                           .arg(f.route).arg(n).arg(f.punkt[id]));
+    }
+    test::RecordingMessages messages;
+    QVERIFY(nav::CalculateRoute(f.route));
+}
+
 double RouteDistance(const QSqlDatabase& db, qint64 route)
 {
     return db::Scalar(db, QStringLiteral("SELECT S FROM Routes WHERE Code = %1").arg(route)).toDouble();
@@ -321,6 +347,94 @@ private Q_SLOTS:
         const QString pdf = f.folder.file("edited.pdf");
         WritePdf(printing.report->document, pdf);
         QVERIFY(test::RunPoppler("pdffonts", {pdf}).contains(QLatin1String("Serif")));
+    }
+
+    // On a portrait page the whole log is reduced to the page's width: every
+    // text printed in landscape is printed, and nothing reaches past the right
+    // margin, on the pages and in the PDF.
+    void portraitPage()
+    {
+        FlightLogFixture f;
+        FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
+        QVERIFY(printing.report);
+        PreparedReport& r = *printing.report;
+        QCOMPARE(r.document.scale, 1.0);
+        const QStringList landscape = AllTexts(r.document);
+        r.reportTemplate.page.orientation = QPageLayout::Portrait;
+        r.document = PrepareReport(r.reportTemplate, r.data);
+        // 190 mm between the margins for the 277 mm the template fills.
+        QVERIFY2(std::abs(r.document.scale - 190.0 / 277) < 1e-9, qPrintable(QString::number(r.document.scale)));
+        QCOMPARE(AllTexts(r.document), landscape);
+        constexpr double kRightMargin = 210 - 5;
+        for (const DocPage& page : r.document.pages) {
+            for (const DocItem& item : page.items) {
+                const double right = item.kind == DocItem::Kind::Line ? std::max(item.line.x1(), item.line.x2())
+                                                                      : item.rect.right();
+                QVERIFY2(right <= kRightMargin + 1e-6, qPrintable(item.text + u' ' + QString::number(right)));
+            }
+        }
+        if (!test::HavePoppler())
+            QSKIP("pdftotext / pdfinfo (poppler-utils) not installed");
+        const QString pdf = f.folder.file("portrait.pdf");
+        WritePdf(r.document, pdf);
+        QCOMPARE(test::PdfPageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
+        const QString boxes = test::RunPoppler("pdftotext", {"-bbox", pdf, "-"});
+        const QRegularExpression word("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>");
+        QStringList words;
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            words << m.captured(2);
+            QVERIFY2(m.captured(1).toDouble() <= kRightMargin / 25.4 * 72 + 0.5, qPrintable(m.captured(2)));
+        }
+        // The columns right of MPU / IPU: the leg beacon, its Sm / Zm, the distances and the last N.
+        for (const char* w : {"IPU", "Sankt-Peterburg", "Sm", "Zm", "rem", "Pulkovo"})
+            QVERIFY2(words.contains(QLatin1String(w)), w);
+    }
+
+    // The column headings stand at the top of every page the route points
+    // continue on: below the title on the first page, at the top margin on
+    // the others.
+    void headingsOnEveryPage()
+    {
+        FlightLogFixture f(false);
+        LongRoute(f);
+        const FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
+        QVERIFY(printing.report);
+        const Document& doc = printing.report->document;
+        QVERIFY(doc.pages.size() >= 3);
+        for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+            const double top = p == 0 ? 7 + 14 : 7;
+            QCOMPARE(TextAtOrEmpty(doc.pages[p], kTableLeft + 24, top + 4), QStringLiteral("Point"));
+            QCOMPARE(TextAtOrEmpty(doc.pages[p], kTableLeft + 150, top + 2), QStringLiteral("MPU"));
+            QCOMPARE(TextAtOrEmpty(doc.pages[p], kTableLeft + 150, top + 6), QStringLiteral("IPU"));
+        }
+        // The first row of page 2 stands right below its headings.
+        QCOMPARE(TextAtOrEmpty(doc.pages[1], kTableLeft + 3, 7 + 8.3 + 4.2), QStringLiteral("21"));
+    }
+
+    // Not a check: with ARVEL_SCREENSHOT_DIR set, writes the flight log of a
+    // long route on A4 landscape and portrait, in English and with the
+    // shipped Russian file, for a look by eye (pdftoppm makes pictures).
+    void pdfsForALook()
+    {
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("ARVEL_SCREENSHOT_DIR is not set");
+        for (const QString& language : {QString(), QStringLiteral("ru.lng")}) {
+            FlightLogFixture f(false);
+            QFile shipped(QStringLiteral(ARVEL_RESOURCES_DIR "/ru.lng"));
+            QVERIFY(shipped.open(QIODevice::ReadOnly));
+            f.folder.write("ru.lng", shipped.readAll());
+            CurrentSettings().Language = language;
+            LongRoute(f);
+            FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
+            QVERIFY(printing.report);
+            PreparedReport& r = *printing.report;
+            const QString suffix = language.isEmpty() ? QString() : QStringLiteral("_ru");
+            WritePdf(r.document, shots + QStringLiteral("/flightlog_landscape%1.pdf").arg(suffix));
+            r.reportTemplate.page.orientation = QPageLayout::Portrait;
+            WritePdf(PrepareReport(r.reportTemplate, r.data), shots + QStringLiteral("/flightlog_portrait%1.pdf").arg(suffix));
+            CurrentSettings().Language.clear();
+        }
     }
 
     void failures_data()

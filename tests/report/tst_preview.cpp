@@ -256,7 +256,9 @@ private Q_SLOTS:
         QCOMPARE(test::PdfPageSize(out), QStringLiteral("842 x 595 pts (A4)"));
     }
 
-    // A new page from page setup lays the report out again.
+    // A new page from page setup lays the report out again. The rows reach
+    // 220 mm to the right, more than the portrait page's 170: the report is
+    // reduced to fit, never cut, and the status line says so.
     void pageSetup()
     {
         services.pageSetupDialog = [](QPrinter& printer, QWidget*) {
@@ -265,16 +267,31 @@ private Q_SLOTS:
             return true;
         };
         open();
+        QCOMPARE(child<QLabel>("LStatus")->text(), QString());
         click("BNext");
         click("BPageSetup");
-        // 257 mm of body a page: 23 rows on the first, 24 on the others.
-        QCOMPARE(preview->document().pages.size(), std::size_t(3));
         QCOMPARE(preview->document().page.orientation, QPageLayout::Portrait);
-        QCOMPARE(view().pageCount(), 3);
-        QCOMPARE(child<QLabel>("LPages")->text(), QStringLiteral("/ 3"));
+        QCOMPARE(preview->document().scale, 170.0 / 220);
+        QCOMPARE(child<QLabel>("LStatus")->text(), QStringLiteral("Reduced to 77 % to fit the page width"));
+        // 257 mm of body a page at 77 %: 31 rows on the first, the other 29 on the second.
+        QCOMPARE(preview->document().pages.size(), std::size_t(2));
+        QCOMPARE(view().pageCount(), 2);
+        QCOMPARE(child<QLabel>("LPages")->text(), QStringLiteral("/ 2"));
         QCOMPARE(view().currentPage(), 1);
         const DocItem* first = test::TextAt(preview->document().pages[0], 21, 22);
         QVERIFY(first && first->text == QLatin1String("TITLE"));
+        // The needle of row 45 is on the page, inside its right margin.
+        const DocPage& second = preview->document().pages[1];
+        const auto needle = std::find_if(second.items.begin(), second.items.end(),
+                                         [](const DocItem& i) { return i.text == QLatin1String("needle"); });
+        QVERIFY(needle != second.items.end());
+        QVERIFY(needle->rect.right() <= 190);
+        // A search says what it found, then the note comes back.
+        QTest::keyClicks(child<QLineEdit>("PFind"), "nothing like it");
+        click("BFindNext");
+        QCOMPARE(child<QLabel>("LStatus")->text(), QStringLiteral("Text not found"));
+        child<QLineEdit>("PFind")->clear();
+        QCOMPARE(child<QLabel>("LStatus")->text(), QStringLiteral("Reduced to 77 % to fit the page width"));
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the flight log's

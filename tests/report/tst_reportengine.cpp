@@ -313,6 +313,47 @@ private Q_SLOTS:
         QCOMPARE(TextAtOrEmpty(page, 11, 44), QStringLiteral("AFTER"));
     }
 
+    // A report wider than its page is reduced evenly until it fits between
+    // the margins, never cut: positions, fonts and lines alike, and more rows
+    // go on a page. One that fits is left at its size.
+    void reducedToFitThePage()
+    {
+        // 160 mm of width on a page of 80 mm between its margins: half the size.
+        const QString bands = QStringLiteral(
+            "<header height=\"10\" repeat=\"true\"><text x=\"0\" y=\"0\" width=\"160\" height=\"10\" size=\"10\">HEAD</text></header>"
+            "<data dataset=\"D\" height=\"10\"><text x=\"0\" y=\"0\" width=\"40\" height=\"10\">[D.N]</text>"
+            "<line x1=\"40\" y1=\"0\" x2=\"150\" y2=\"10\" lineWidth=\"1\"/>"
+            "<text x=\"140\" y=\"0\" width=\"20\" height=\"10\">R[D.N]</text></data>");
+        const QString page = QStringLiteral("width=\"100\" height=\"100\" left=\"10\" right=\"10\" top=\"10\" bottom=\"10\"");
+        ReportData data;
+        data.setDataset(QStringLiteral("D"), Numbers(12));
+        const Document doc = PrepareReport(Template(bands, page), data);
+        QCOMPARE(doc.scale, 0.5);
+        // 80 mm of body at half the size: the header and 15 rows a page.
+        QCOMPARE(doc.pages.size(), std::size_t(1));
+        QCOMPARE(Texts(doc.pages[0]).size(), 1 + 2 * 12);
+        for (const DocItem& item : doc.pages[0].items) {
+            const double right = item.kind == DocItem::Kind::Line ? std::max(item.line.x1(), item.line.x2()) : item.rect.right();
+            QVERIFY2(right <= 90 + 1e-9, qPrintable(QString::number(right)));
+        }
+        QCOMPARE(TextAtOrEmpty(doc.pages[0], 81, 22), QStringLiteral("R2"));
+        const DocItem* head = test::TextAt(doc.pages[0], 11, 12);
+        QVERIFY(head);
+        QCOMPARE(head->rect, QRectF(10.25, 10, 79.5, 5));  // padding 0.5 mm, halved too
+        QCOMPARE(head->font.pixelSize(), qRound(10 * 25.4 / 72 * kUnitsPerMm / 2));
+        const auto line = std::find_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
+                                       [](const DocItem& i) { return i.kind == DocItem::Kind::Line; });
+        QVERIFY(line != doc.pages[0].items.end());
+        QCOMPARE(line->line, QLineF(30, 15, 85, 20));
+        QCOMPARE(line->width, 0.5);
+
+        // Reaching exactly to the right margin fits.
+        const Document fits = PrepareReport(
+            Template(bands, QStringLiteral("width=\"180\" height=\"100\" left=\"10\" right=\"10\" top=\"10\" bottom=\"10\"")), data);
+        QCOMPARE(fits.scale, 1.0);
+        QCOMPARE(TextAtOrEmpty(fits.pages[0], 151, 32), QStringLiteral("R2"));
+    }
+
     // Fields outside their data band: the first row before it, the last after.
     void fieldsOutsideTheirBand()
     {

@@ -500,6 +500,50 @@ private Q_SLOTS:
         QCOMPARE(f->routes.text("Name"), QString("Pilot`s route"));
     }
 
+    // A header that cannot be saved (an empty name, a flight level of 0) is
+    // named on Close: No keeps the editor open on the field, Yes closes it
+    // with the header as stored. Print refuses it with the same words.
+    void headerThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty name") << "  " << 9100 << "Field not filled [Name]" << "PName";
+        QTest::newRow("flight level 0") << "Route" << 0 << "FL, meters: enter a number from 100 to 99999" << "PFL";
+    }
+    void headerThatCannotBeSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, level);
+        QFETCH(QString, problem);
+        QFETCH(QString, focus);
+        const qint64 route = threePointRoute();
+        db::Exec(f->db, QString("UPDATE Routes SET FL = 10100 WHERE Code = %1").arg(route));
+        openOn(route);
+        child<QLineEdit>("PName")->setText(name);
+        child<FlightLevelEdit>("PFL")->setValue(level);
+        RecordingMessages messages;
+        click("BPrint");
+        QCOMPARE(messages.errors(), QStringList{problem});
+        messages.clear();
+        messages.answers = {false};
+        click("BOK");
+        QCOMPARE(messages.texts(), QStringList{problem + "\nClose without saving these changes?"});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        messages.clear();
+        messages.answers = {true};
+        editor->close();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(!editor->isVisible());
+        db::Query q(f->db, QString("SELECT Name, FL FROM Routes WHERE Code = %1").arg(route));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text("Name"), QString("Moscow - St Petersburg"));
+        QCOMPARE(q.integer("FL"), qint64(10100));
+    }
+
     // Regression: Enter in Name left the cursor in the flight level, so typing
     // 5700 over 9700 gave 95700, saved on Close.
     void flightLevelReachedByEnterIsReplacedByTyping()

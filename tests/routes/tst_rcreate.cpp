@@ -164,14 +164,18 @@ private Q_SLOTS:
         QVERIFY(!rc->isVisible());  // nobody opened the editor: the dialog closes by itself
     }
 
-    void okWithoutAirportsDoesNothing()
+    // Without airports nothing is created, and OK says why and what to do.
+    void okWithoutAirportsSaysWhy()
     {
         RecordingMessages messages;
         db::Exec(f->db, "DELETE FROM Punkts WHERE Type = 'Airport'");
         showDialog();
         QSignalSpy editorAsked(rc.get(), &TF_RCreate::viewEditRequested);
         clickOK();
-        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(messages.errors(), QStringList{"There are no airports in the database. A route runs from one airport "
+                                                "to another: add airports (points of type Airport) or import the world "
+                                                "data first."});
+        QCOMPARE(messages.messages.front().owner, rc.get());
         QCOMPARE(count("Routes"), 1);
         QCOMPARE(editorAsked.count(), 0);
         QVERIFY(rc->isVisible());

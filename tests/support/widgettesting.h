@@ -3,7 +3,16 @@
 // Helpers for the tests of windows. Header only: the support library links no
 // widgets, the window tests do.
 
+#include "app/guimessages.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,5 +47,42 @@ inline void WhenShown(QWidget& window, std::function<void()> action, int triesLe
         action();
     });
 }
+
+// Not a check: saves a picture of the next message box the code under test
+// shows (through GuiMessages) to `path` and closes it with Escape (No).
+inline void GrabNextMessageBox(const QString& path, int triesLeft = 400)
+{
+    QTimer::singleShot(5, [path, triesLeft] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                GrabNextMessageBox(path, triesLeft - 1);
+            return;
+        }
+        box->grab().save(path);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+}
+
+// Not a check: while alive, messages show in the program's own boxes, in
+// English (`languageFile` empty) or in a shipped language file of the build,
+// copied into `folder` (for pictures with GrabNextMessageBox).
+class ShownBoxes
+{
+public:
+    ShownBoxes(const TempProgramFolder& folder, const QString& languageFile) : m_scope(&m_boxes)
+    {
+        if (!languageFile.isEmpty()) {
+            QFile shipped(QStringLiteral(ARVEL_BIN_DIR "/") + languageFile);
+            if (shipped.open(QIODevice::ReadOnly))
+                folder.write(languageFile, shipped.readAll());
+        }
+        CurrentSettings().Language = languageFile;
+    }
+
+private:
+    GuiMessages m_boxes;
+    ScopedMessages m_scope;
+};
 
 }  // namespace arvel::test
