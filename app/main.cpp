@@ -7,6 +7,7 @@
 #include "app/tf_main.h"
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
+#include "app/windowmemory.h"
 #include "foundation/messages.h"
 #include "reference/beaconsdata.h"
 #include "reference/airportdata.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     arvel::GuiMessages messages;
     arvel::ScopedMessages installed(&messages);
     arvel::SetApplicationTitle(QStringLiteral("Arvel"));
+    arvel::InstallWindowMemory();
 
     // The splash comes first and is painted before any other window exists.
     auto* splash = new arvel::TF_Start;
