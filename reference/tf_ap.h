@@ -79,7 +79,6 @@ private:
     // transaction; then the points list and the runways are read again.
     void changeBeacon(std::optional<qint64> beacon);
     bool saveAirport();
-    void fitRunwayGrid();
 
     std::unique_ptr<Ui::TF_AP> ui;
     PointsList& m_points;
@@ -93,8 +92,6 @@ private:
     bool m_lost = false;
     // The fields as shown at opening, to keep untouched values exact.
     AirportFields m_stored;
-    // The grid's width in the form, before fitRunwayGrid widened it.
-    int m_baseGridWidth = 0;
     QString m_shownFt, m_shownFLPer, m_shownHPer, m_shownATIS;
 };
 
