@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -72,6 +74,10 @@ bool SetHint(QObject* o, const QString& text)
 {
     if (auto* w = qobject_cast<QWidget*>(o))
         w->setToolTip(text);
+    // The hint of an entry field is what it searches by: shown in the empty
+    // field too, where the user sees it without hovering.
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setPlaceholderText(text);
     else if (auto* a = qobject_cast<QAction*>(o))
         a->setToolTip(text);
     else
@@ -161,6 +167,75 @@ QString LanguageTexts::text(const QString& section, const QString& key, const QS
     return m_loaded ? m_ini.readString(section, key, defaultText) : defaultText;
 }
 
+namespace {
+
+// The text of a menu item without its mnemonic mark: "&&" is a literal '&'.
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// Where the mnemonic of `plain` goes among the letters `taken`: -1 when none is left.
+qsizetype MnemonicPosition(const QString& plain, const QString& taken)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            const QChar c = plain[i];
+            if (!c.isLetterOrNumber() || taken.contains(c.toLower()))
+                continue;
+            const bool wordStart = i == 0 || !plain[i - 1].isLetterOrNumber();
+            if (pass == 1 || wordStart)
+                return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void AssignMnemonics(QWidget* menuOrBar)
+{
+    if (!menuOrBar)
+        return;
+    QString taken;
+    for (QAction* a : menuOrBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString plain = WithoutMnemonic(a->text());
+        QString marked = plain;
+        marked.replace(u'&', QStringLiteral("&&"));
+        const qsizetype at = MnemonicPosition(plain, taken);
+        if (at >= 0) {
+            taken += plain[at].toLower();
+            // Doubled '&' before the letter shift its place in the marked text.
+            marked.insert(at + plain.left(at).count(u'&'), u'&');
+        }
+        if (marked != a->text())
+            a->setText(marked);
+        if (a->menu())
+            AssignMnemonics(a->menu());
+    }
+}
+
+namespace {
+
+// Every menu of a window: its menu bars and its pop-up menus.
+void AssignWindowMnemonics(QWidget* window)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        AssignMnemonics(bar);
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        AssignMnemonics(menu);
+}
+
+}  // namespace
+
 QStringList ApplyWindowCaptions(QWidget* window, std::string_view windowClass, const QString& languageFile,
                                 const CaptionHooks& hooks)
 {
@@ -191,6 +266,7 @@ QStringList ApplyWindowCaptions(QWidget* window, std::string_view windowClass, c
                 missing << name;
         }
     }
+    AssignWindowMnemonics(window);
     return missing;
 }
 

@@ -51,10 +51,20 @@ struct CaptionHooks
 //                "<group>_<index>", else the index-th QRadioButton inside it in
 //                creation order), a QMenu (its index-th action, separators not
 //                counted), a QComboBox, a QListWidget
+// Then every menu bar and menu of the window gets its keyboard mnemonics
+// (AssignMnemonics), in the letters of the language just applied.
 // Returns the object names of the entries that found no control (and were
 // not taken by hooks.other), so a window's test can check that none is missing.
 QStringList ApplyWindowCaptions(QWidget* window, std::string_view windowClass, const QString& languageFile,
                                 const CaptionHooks& hooks = {});
+
+// Gives each item of a menu bar or menu, and of the menus it opens, a
+// keyboard mnemonic ("&"): the first letter of the item not yet taken at its
+// level, preferring one that starts a word, then any other letter or digit.
+// The language files carry no mnemonics, so the letters follow the language
+// shown; a '&' of the text itself stays a literal '&'. Running it again gives
+// the same letters.
+void AssignMnemonics(QWidget* menuOrBar);
 
 // The windows whose captions follow a change of language. A window registers
 // itself once it exists (usually in its constructor) with its class name and

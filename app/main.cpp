@@ -9,6 +9,7 @@
 #include "app/tf_main.h"
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
+#include "app/windowmemory.h"
 #include "foundation/messages.h"
 #include "foundation/userfolder.h"
 #include "reference/beaconsdata.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(arvel::AboutPicture(QSize(64, 64))));
     if (!arvel::SelectProgramFolder())
         return 1;
+    arvel::InstallWindowMemory();
 
     // The splash comes first and is painted before any other window exists.
     auto* splash = new arvel::TF_Start;

@@ -8,6 +8,7 @@
 #include "app/tf_start.h"
 #include "app/tf_world.h"
 #include "app/widgets/datagrid.h"
+#include "app/widgets/enterkey.h"
 #include "db/compact.h"
 #include "db/database.h"
 #include "db/sql.h"
@@ -99,6 +100,8 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     connect(ui->BCreate, &QPushButton::clicked, this, &TF_Main::BCreateClick);
     connect(ui->NNew, &QAction::triggered, this, &TF_Main::BCreateClick);
     connect(ui->BEdit, &QPushButton::clicked, this, &TF_Main::BEditClick);
+    // Enter on the list opens the route, as a double-click does.
+    ui->G1->installEventFilter(this);
     connect(ui->ViewEdit1, &QAction::triggered, this, &TF_Main::BEditClick);
     connect(ui->BNew, &QPushButton::clicked, this, &TF_Main::BNewClick);
     connect(ui->Importpln1, &QAction::triggered, this, &TF_Main::BNewClick);
@@ -344,6 +347,15 @@ void TF_Main::closeEvent(QCloseEvent* event)
 void TF_Main::BCreateClick()
 {
     Q_EMIT createRequested();
+}
+
+bool TF_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->G1 && IsEnterKeyPress(event)) {
+        BEditClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TF_Main::BEditClick()

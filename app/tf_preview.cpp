@@ -27,12 +27,8 @@
 namespace arvel {
 namespace {
 
-// The folder the last PDF went to, proposed again during this run.
-QString& LastPdfFolder()
-{
-    static QString folder = QDir::homePath();
-    return folder;
-}
+// The save dialog's key for its remembered folder (foundation/settings.h).
+const QString kPdfDialog = QStringLiteral("SavePDF");
 
 bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount)
 {
@@ -490,7 +486,8 @@ void TF_Preview::BSaveClick()
         QString name = m_suggestedFileName.isEmpty() ? m_report.document.title : m_suggestedFileName;
         if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QStringLiteral(".pdf");
-        QString path = m_services.choosePdfFile(this, QDir(LastPdfFolder()).filePath(name));
+        // Where the user last saved, in this run or an earlier one.
+        QString path = m_services.choosePdfFile(this, QDir(RememberedFolder(kPdfDialog, QDir::homePath())).filePath(name));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
@@ -503,7 +500,7 @@ void TF_Preview::BSaveClick()
             ShowError(this, Tr(phrase::ErrorOfSavingToFile) + QStringLiteral(": ") + e.message());
             return;
         }
-        LastPdfFolder() = QFileInfo(path).absolutePath();
+        RememberFolder(kPdfDialog, path);
     });
 }
 

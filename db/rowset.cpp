@@ -385,6 +385,55 @@ void RowSet::clearSort()
     m_sortField.clear();
 }
 
+void RowSet::orderRunsBy(const QString& field, const std::function<double(int row)>& key)
+{
+    const int c = columnOrThrow(field);
+    const auto same = [&](const RowStore::Cell& a, const RowStore::Cell& b) {
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case RowStore::Cell::Null: return true;
+        case RowStore::Cell::Integer: return a.integer == b.integer;
+        case RowStore::Cell::Real: return a.real == b.real;
+        case RowStore::Cell::Text:
+            return a.length == b.length && std::memcmp(a.text, b.text, size_t(a.length)) == 0;
+        default: return false;
+        }
+    };
+    const int fetched = m_current >= 0 ? m_order[size_t(m_current)] : -1;
+    bool moved = false;
+    const int n = rowCount();
+    for (int start = 0; start < n;) {
+        const RowStore::Cell first = m_store.cell(m_order[size_t(start)], c);
+        int end = start + 1;
+        while (end < n && same(first, m_store.cell(m_order[size_t(end)], c)))
+            ++end;
+        if (end - start > 1) {
+            std::vector<std::pair<double, int>> run;
+            run.reserve(size_t(end - start));
+            for (int r = start; r < end; ++r)
+                run.emplace_back(key(r), m_order[size_t(r)]);
+            std::stable_sort(run.begin(), run.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (int r = start; r < end; ++r) {
+                moved = moved || m_order[size_t(r)] != run[size_t(r - start)].second;
+                m_order[size_t(r)] = run[size_t(r - start)].second;
+            }
+        }
+        start = end;
+    }
+    if (!moved)
+        return;
+    // The search indexes are of the fetched rows and read the shown order
+    // when asked: they stay valid.
+    m_current = -1;
+    Q_EMIT reloaded();
+    int target = 0;
+    if (fetched >= 0)
+        target = int(std::find(m_order.begin(), m_order.end(), fetched) - m_order.begin());
+    moveTo(target, true);
+}
+
 void RowSet::applySort()
 {
     const int c = fieldIndex(m_sortField);

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -124,6 +125,12 @@ public:
     // texts without regard to case (reversed for Descending).
     void sort(const QString& field, SortOrder order);
     void clearSort();
+    // Puts the rows of each run of equal `field` values, as they stand in the
+    // shown order, in the order of `key` (least first; equal keys keep their
+    // order); `key` is asked only for rows of such runs. The current row
+    // stays on its record; the sort in force is not changed. For a list in
+    // which the points of one identifier should come nearest first.
+    void orderRunsBy(const QString& field, const std::function<double(int row)>& key);
     // The sort the next open() or requery() applies, without sorting now:
     // a list that always opens sorted is sorted once.
     void setSort(const QString& field, SortOrder order);

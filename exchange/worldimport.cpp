@@ -462,8 +462,14 @@ private:
                 break;
             }
             case NavaidUse::VorDmeBeacon:
-                if (const auto b = NavaidBeacon(navaids, r, &fault))
+                if (const auto b = NavaidBeacon(navaids, r, &fault)) {
                     placeBeacon(*b);
+                    // The station is a point to fly to as well: a VOR point at
+                    // the beacon's position, so that a route can lead to the
+                    // beacon it is corrected on.
+                    if (const auto p = NavaidPoint(navaids, r, QStringLiteral("VOR")))
+                        placePoint(kNavaidKind, *p, std::nullopt, m_summary.vor);
+                }
                 break;
             case NavaidUse::Skipped:
                 break;

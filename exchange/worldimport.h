@@ -14,7 +14,8 @@
 //
 // What it writes:
 //   Punkts   airports (ICAO identifier, name, position, elevation, ATIS), NDB
-//            and VOR points with their frequency; declination from the
+//            and VOR points with their frequency (a VOR-DME or VORTAC is a VOR
+//            point too, at the beacon's position); declination from the
 //            simulator's table at the point, as for every new point
 //   Runways  both ends of every open runway with two designators, up to the
 //            ten an airport may hold: threshold, declination there, magnetic

@@ -70,16 +70,23 @@ constexpr std::array<CaptionEntry, 5> kTF_GOP{{
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
 }};
 
-constexpr std::array<CaptionEntry, 6> kTF_PPMSel{{
+constexpr std::array<CaptionEntry, 12> kTF_PPMSel{{
     {{"LANGUAGE", "SelectPoint", "Select point"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "OK", "OK"}, T::Text, "BOK", 0},
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
     {{"LANGUAGE", "ID", "ID"}, T::Column, "GM", 0},
     {{"LANGUAGE", "Name", "Name"}, T::Column, "GM", 1},
     {{"LANGUAGE", "Type", "Type"}, T::Column, "GM", 2},
+    // Where each point lies, and how far from the route's neighbouring point.
+    {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "GM", 3},
+    {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "GM", 4},
+    {{"LANGUAGE", "DistanceKm", "Distance, km"}, T::Column, "GM", 5},
+    {{"LANGUAGE", "TrueTrack", "True track"}, T::Column, "GM", 6},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PID", 0},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PName", 0},
 }};
 
-constexpr std::array<CaptionEntry, 11> kTF_GOPunkts{{
+constexpr std::array<CaptionEntry, 12> kTF_GOPunkts{{
     {{"LANGUAGE", "MOPoints", "MO points"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Airport", "Airport"}, T::Text, "LAirport", 0},
     {{"LANGUAGE", "MOPoints", "MO points"}, T::Text, "LGOP", 0},
@@ -91,6 +98,7 @@ constexpr std::array<CaptionEntry, 11> kTF_GOPunkts{{
     {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
     {{"LANGUAGE", "Latitude", "Latitude"}, T::Column, "G1", 1},
     {{"LANGUAGE", "Longitude", "Longitude"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PFID", 0},
 }};
 
 constexpr std::array<CaptionEntry, 25> kTF_AP{{
@@ -121,7 +129,7 @@ constexpr std::array<CaptionEntry, 25> kTF_AP{{
     {{"LANGUAGE", "MD", "MD"}, T::Column, "G1", 6},
 }};
 
-constexpr std::array<CaptionEntry, 11> kTF_GOReady{{
+constexpr std::array<CaptionEntry, 12> kTF_GOReady{{
     {{"LANGUAGE", "CalculatingMO", "Calculating MO"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Airport", "Airport"}, T::Text, "LAP", 0},
     {{"LANGUAGE", "ShowOnlyReadyMO", "Show only ready for MO"}, T::Text, "LShowReady", 0},
@@ -133,6 +141,7 @@ constexpr std::array<CaptionEntry, 11> kTF_GOReady{{
     {{"LANGUAGE", "ID", "ID"}, T::Column, "G1", 0},
     {{"LANGUAGE", "Name", "Name"}, T::Column, "G1", 1},
     {{"LANGUAGE", "RWReadyForMO", "Runways ready for MO"}, T::Column, "G1", 2},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PName", 0},
 }};
 
 constexpr std::array<CaptionEntry, 8> kTF_PSH{{
@@ -180,7 +189,7 @@ constexpr std::array<CaptionEntry, 5> kTF_Shell{{
     {{"LANGUAGE", "Cancel", "Cancel"}, T::Text, "BCancel", 0},
 }};
 
-constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
+constexpr std::array<CaptionEntry, 13> kTF_RCreate{{
     {{"LANGUAGE", "FRCreateTitle", "Creating the route"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "DepAP", "Dep. Airport"}, T::Text, "GBAPFrom", 0},
     {{"LANGUAGE", "DestAP", "Dest. Airport"}, T::Text, "GBAPTo", 0},
@@ -190,6 +199,10 @@ constexpr std::array<CaptionEntry, 9> kTF_RCreate{{
     {{"LANGUAGE", "Name", "Name"}, T::Column, "GAPFrom", 1},
     {{"LANGUAGE", "ID", "ID"}, T::Column, "GAPTo", 0},
     {{"LANGUAGE", "Name", "Name"}, T::Column, "GAPTo", 1},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PAPFromFind1", 0},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PAPFromFind2", 0},
+    {{"LANGUAGE", "SearchByID", "Search by ID"}, T::Hint, "PAPToFind1", 0},
+    {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PAPToFind2", 0},
 }};
 
 constexpr std::array<CaptionEntry, 9> kTF_RSBNSel{{

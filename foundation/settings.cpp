@@ -2,6 +2,7 @@
 
 #include "foundation/inifile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace arvel {
@@ -101,6 +102,56 @@ bool SaveLanguageSetting(const Settings& s, const QString& folder)
     return UpdateSettingsFile(folder, [&s](IniFile& ini) {
         ini.writeString(kSetupSection, QStringLiteral("Language"), s.Language);
     });
+}
+
+QList<std::pair<QString, QString>> ReadWindowSettings(const QString& folder)
+{
+    return IniFile::load(SettingsPath(folder)).entries(kWindowsSection);
+}
+
+QString ReadWindowSetting(const QString& key, const QString& folder)
+{
+    return IniFile::load(SettingsPath(folder)).readString(kWindowsSection, key);
+}
+
+bool SaveWindowSettings(const QList<std::pair<QString, QString>>& values, const QString& folder)
+{
+    return UpdateSettingsFile(folder, [&](IniFile& ini) {
+        for (const auto& [key, value] : values)
+            ini.writeString(kWindowsSection, key, value);
+    });
+}
+
+namespace {
+
+QString FolderKey(const QString& dialog)
+{
+    return QStringLiteral("Folder.") + dialog;
+}
+
+}  // namespace
+
+QString RememberedFolder(const QString& dialog, const QString& fallback, const QString& folder)
+{
+    const QString stored = ReadWindowSetting(FolderKey(dialog), folder);
+    if (stored.isEmpty())
+        return fallback;
+    const QString path = FindExistingPath(NativePath(stored));
+    return QFileInfo(path).isDir() ? QDir::cleanPath(path) : fallback;
+}
+
+bool RememberFolder(const QString& dialog, const QString& chosenPath, bool isFolder, const QString& folder)
+{
+    if (chosenPath.isEmpty())
+        return false;
+    const QFileInfo chosen(chosenPath);
+    // Stored as the other folders of the file are: Windows separators and one
+    // trailing backslash.
+    QString stored = QDir::toNativeSeparators(isFolder ? chosen.absoluteFilePath() : chosen.absolutePath());
+    stored.replace(u'/', u'\\');
+    if (!stored.endsWith(u'\\'))
+        stored += u'\\';
+    return SaveWindowSettings({{FolderKey(dialog), stored}}, folder);
 }
 
 }  // namespace arvel

@@ -2,7 +2,10 @@
 
 #include "foundation/filepaths.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace arvel {
 
@@ -45,6 +48,26 @@ void ReadSettings(Settings& settings = CurrentSettings(), const QString& folder 
 void ReadLanguageSetting(Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());
 bool SaveSettings(const Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());
 bool SaveLanguageSetting(const Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());
+
+// Where the user left the windows: sizes and positions, splitters, column
+// widths, the last folder of each file dialog. Kept in a section of its own
+// (kWindowsSection) as plain "key=value" lines the windows write and read;
+// the six settings above never mix with them. Reading a missing file or
+// section gives none.
+inline const QString kWindowsSection = QStringLiteral("WINDOWS");
+QList<std::pair<QString, QString>> ReadWindowSettings(const QString& folder = ProgramFolder());
+QString ReadWindowSetting(const QString& key, const QString& folder = ProgramFolder());
+// Writes the keys in one go (unchanged values are not written again); false
+// when the file cannot be written, as SaveSettings.
+bool SaveWindowSettings(const QList<std::pair<QString, QString>>& values, const QString& folder = ProgramFolder());
+
+// The folder a file dialog opens in: the one its last chosen file was in
+// (key "Folder.<dialog>", stored in the settings' Windows form), or
+// `fallback` when none is kept or it no longer exists. RememberFolder takes
+// a chosen file's path (or a folder's, with isFolder).
+QString RememberedFolder(const QString& dialog, const QString& fallback, const QString& folder = ProgramFolder());
+bool RememberFolder(const QString& dialog, const QString& chosenPath, bool isFolder = false,
+                    const QString& folder = ProgramFolder());
 
 // Empty becomes the default; a trailing backslash is ensured.
 QString AdjustDataFolder(const QString& value, const QString& defaultValue);

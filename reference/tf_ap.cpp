@@ -134,29 +134,6 @@ TF_AP::~TF_AP()
 void TF_AP::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_AP", languageFile);
-    fitRunwayGrid();
-}
-
-// The runway grid shows all twelve columns side by side: when the font or
-// the titles of the language make them wider than the grid, the window
-// widens by the difference (its controls on the right move with it) rather
-// than hide Sm, Zm and the hand mark behind a scroll bar.
-void TF_AP::fitRunwayGrid()
-{
-    if (m_baseGridWidth == 0)
-        m_baseGridWidth = ui->G1->width();
-    int needed = 2 * ui->G1->frameWidth() + ui->G1->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < ui->G1->gridModel()->columnCount(); ++c)
-        needed += ui->G1->fittedWidth(c);
-    const int extra = std::max(0, needed - m_baseGridWidth) - (ui->G1->width() - m_baseGridWidth);
-    if (extra == 0)
-        return;
-    for (QWidget* w : {static_cast<QWidget*>(ui->G1), static_cast<QWidget*>(ui->GroupBox2)})
-        w->resize(w->width() + extra, w->height());
-    for (QWidget* w : {static_cast<QWidget*>(ui->LRSBN), static_cast<QWidget*>(ui->BGOPoints),
-                       static_cast<QWidget*>(ui->BClose)})
-        w->move(w->x() + extra, w->y());
-    setFixedSize(width() + extra, height());
 }
 
 void TF_AP::showEvent(QShowEvent* event)

@@ -82,7 +82,6 @@ private:
     void changeBeacon(std::optional<qint64> beacon);
     // False only when a field is refused: the window then stays open.
     bool saveAirport();
-    void fitRunwayGrid();
 
     std::unique_ptr<Ui::TF_AP> ui;
     PointsList& m_points;
@@ -96,8 +95,6 @@ private:
     bool m_lost = false;
     // The fields as shown at opening, to keep untouched values exact.
     AirportFields m_stored;
-    // The grid's width in the form, before fitRunwayGrid widened it.
-    int m_baseGridWidth = 0;
     QString m_shownFt, m_shownFLPer, m_shownHPer, m_shownATIS;
 };
 

@@ -13,6 +13,8 @@
 #include "foundation/settings.h"
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
+#include "nav/magdec.h"
+#include "app/widgets/pointsdata.h"
 #include "reference/beaconsdata.h"
 #include "app/widgets/coordinateentry.h"
 #include "app/widgets/editmessages.h"
@@ -318,6 +320,13 @@ bool TF_Beacon::save()
         // The dependents are cleared with the beacon's own row or not at all.
         if (editing && changed)
             ClearBeaconDependents(db, code);
+        // A new VOR-DME is a point to fly to as well; without a readable
+        // declination table no point could be given its declination, and the
+        // user adds it through the point editor.
+        if (!editing && !rsbn) {
+            if (const auto ms = nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath))
+                AddVorPointOfBeacon(db, id, b.name, lat, lon, b.freq, nav::RoundTenth(*ms));
+        }
         transaction.commit();
     } catch (const db::SqlError&) {
         restartRecord();

@@ -173,6 +173,11 @@ void TF_GOPunkts::BFromDBClick()
         if (!m_list.isOpen())
             return;
         m_picker.setMode(TF_PPMSel::Mode::Copy);
+        // MO points lie around their airport: distances from it.
+        if (m_points.rows().isOpen() && !m_points.rows().isEmpty()) {
+            const PointRecord airport = m_points.current();
+            m_picker.setNeighbour(TF_PPMSel::Neighbour{airport.lat, airport.lon});
+        }
         m_picker.exec();
         const TF_PPMSel::Result chosen = m_picker.result();
         if (chosen.id.isEmpty() || chosen.lat.isEmpty() || chosen.lon.isEmpty())

@@ -112,6 +112,7 @@ void TF_GOReady::ApplyLanguage(const QString& languageFile)
     // The search fields share their hints with the points window.
     const LanguageTexts texts(languageFile);
     ui->PID->setToolTip(texts.text(QStringLiteral("LANGUAGE"), QStringLiteral("SearchByID"), QStringLiteral("Search by ID")));
+    ui->PID->setPlaceholderText(ui->PID->toolTip());
     ui->PName->setToolTip(
         texts.text(QStringLiteral("LANGUAGE"), QStringLiteral("SearchByName"), QStringLiteral("Search by name")));
 }

@@ -15,7 +15,6 @@
 #include "reference/beaconsdata.h"
 #include "app/widgets/uppercaseedit.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -30,24 +29,12 @@ const QColor kRsbnText(128, 128, 0);
 
 constexpr int kTypeColumn = 2;
 constexpr int kAngleColumn = 3;
-constexpr int kLatColumn = 4;
-constexpr int kLonColumn = 5;
 // Where the window draws its words in a cell, from the cell's top left corner.
 constexpr QPoint kTypeOffset(8, 2);
 constexpr QPoint kAngleOffset(4, 2);
 
 const QString kRsbn = QStringLiteral(" [RSBN]");
 
-// The widest stored coordinate text of a column in the grid's font: the
-// hemisphere letters differ in width ("W" is wider than "E").
-QString WidestCoordinate(const QFontMetrics& fm, int column)
-{
-    const bool latitude = column == kLatColumn;
-    const QString digits = latitude ? QStringLiteral("00*00.00") : QStringLiteral("000*00.00");
-    const QString a = (latitude ? u'N' : u'E') + digits;
-    const QString b = (latitude ? u'S' : u'W') + digits;
-    return fm.horizontalAdvance(a) >= fm.horizontalAdvance(b) ? a : b;
-}
 
 std::vector<GridColumn> Columns()
 {
@@ -137,29 +124,13 @@ TF_RSBN::~TF_RSBN()
 void TF_RSBN::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_RSBN", languageFile);
-    // The same words as the beacon picker's.
+    // The same words as the beacon picker's; the type column holds the
+    // longer of them in this language. The word is drawn kTypeOffset in from
+    // the cell's edge: a blank after it keeps that room on the right too.
     m_vorDmeText = Tr(language::VORDME);
     m_rsbnText = Tr(language::RSBN);
-    fitColumns();
-}
-
-// The columns have the list's design widths; with a larger system font the
-// type word, a western longitude and some titles would be cut short. No
-// column is narrower than what it shows.
-void TF_RSBN::fitColumns()
-{
-    const RowSetModel* model = ui->G1->gridModel();
-    const QFontMetrics cell(ui->G1->font());
-    const QFontMetrics title(ui->G1->horizontalHeader()->font());
-    const int titleMargins = 2 * ui->G1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ui->G1) + 2;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        int needed = title.horizontalAdvance(model->column(c).title) + titleMargins;
-        if (c == kTypeColumn)
-            needed = std::max(needed, kTypeOffset.x() + std::max(cell.horizontalAdvance(m_vorDmeText), cell.horizontalAdvance(m_rsbnText)) + 2 * kTypeOffset.y());
-        else if (c == kLatColumn || c == kLonColumn)
-            needed = std::max(needed, ui->G1->cellWidthFor(WidestCoordinate(cell, c)));
-        ui->G1->setColumnWidth(c, std::max(model->column(c).width, needed));
-    }
+    const QString& longer = m_vorDmeText.size() >= m_rsbnText.size() ? m_vorDmeText : m_rsbnText;
+    ui->G1->fitColumnTo(kTypeColumn, longer + u' ');
 }
 
 void TF_RSBN::showEvent(QShowEvent* event)

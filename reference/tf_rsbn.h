@@ -62,7 +62,6 @@ private:
     bool openRecord(qint64 code);
     void showEditor(TF_Beacon::Mode mode);
     void searchOnEnter(QLineEdit* edit, const QString& field);
-    void fitColumns();
 
     std::unique_ptr<Ui::TF_RSBN> ui;
     BeaconTable& m_table;

@@ -27,7 +27,10 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace arvel {
 
@@ -166,6 +169,16 @@ ProgressMeter& TF_Points::meter()
 void TF_Points::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_Points", languageFile);
+    // The command column is as wide as its longest text with room on both
+    // sides: a text that just fits ("Удалить коррекцию") would touch the
+    // button's edges.
+    const QList<QPushButton*> commands = {ui->BNewP, ui->BEditP, ui->BDelP, ui->BSelectM, ui->BDelM, ui->BCalc,
+                                          ui->BPrint, ui->BToPLN, ui->BToQ40, ui->BToPSh, ui->BOK};
+    int widest = 0;
+    for (const QPushButton* b : commands)
+        widest = std::max(widest, b->sizeHint().width());
+    for (QPushButton* b : commands)
+        b->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth());
 }
 
 QWidget* TF_Points::mainWindow()
@@ -424,11 +437,21 @@ void TF_Points::updateButtons()
 
 // ---- Point commands ----------------------------------------------------------------
 
+std::optional<TF_PPMSel::Neighbour> TF_Points::neighbourOf(int row) const
+{
+    if (row < 0 || row >= m_points.rowCount())
+        return std::nullopt;
+    return TF_PPMSel::Neighbour{m_points.valueAt(row, QStringLiteral("LAT")).toString(),
+                                m_points.valueAt(row, QStringLiteral("LON")).toString()};
+}
+
 void TF_Points::BNewPClick()
 {
     GuardedSlot(this, [&] {
         const qint64 n = m_points.isEmpty() ? 0 : m_points.integer(QStringLiteral("Number"));
         m_picker.setMode(TF_PPMSel::Mode::Insert);
+        // The new point follows the current one: distances from there.
+        m_picker.setNeighbour(neighbourOf(m_points.currentRow()));
         m_picker.exec();
         const qint64 punkt = m_picker.resultCode();
         if (punkt == 0)
@@ -457,6 +480,9 @@ void TF_Points::BEditPClick()
     GuardedSlot(this, [&] {
         const qint64 old = m_points.integer(QStringLiteral("Punkt"));
         m_picker.setMode(TF_PPMSel::Mode::Replace, old);
+        // Distances from the point before, or after the first point.
+        const int row = m_points.currentRow();
+        m_picker.setNeighbour(neighbourOf(row > 0 ? row - 1 : row + 1));
         m_picker.exec();
         const qint64 punkt = m_picker.resultCode();
         // The same point again: the row keeps its leg values and the route its state.

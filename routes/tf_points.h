@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/tf_ppmsel.h"
 #include "db/rowset.h"
 #include "foundation/phrasebook.h"
 #include "routes/exchangecommands.h"
@@ -119,6 +120,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The point of route point `row` as the picker measures from it; none out of range.
+    std::optional<TF_PPMSel::Neighbour> neighbourOf(int row) const;
     void FormShow();
     void FormClose();
     void loadHeader();

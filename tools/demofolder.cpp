@@ -57,9 +57,11 @@ constexpr std::array<NavaidPick, 9> kNdbPoints{{
     {"OS", "Osmino", "NDB"},
 }};
 
-constexpr std::array<NavaidPick, 3> kVorPoints{{
+// Every VOR-DME beacon below is a VOR point too, so that a route can lead to it.
+constexpr std::array<NavaidPick, 4> kVorPoints{{
     {"MR", "Sheremetyevo", "VOR-DME"},
     {"SPB", "Sankt-Peterburg", "VOR-DME"},
+    {"VTB", "Vitebsk", "VOR-DME"},
     {"WKL", "Velikiye Luki", "VOR"},
 }};
 

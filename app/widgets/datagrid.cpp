@@ -6,7 +6,9 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLayout>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -31,6 +33,34 @@ double FontScale(const QFontMetrics& fm)
 
 // Padding a cell's text gets on each side from the item view's style.
 constexpr int kCellPadding = 4;
+
+// The width a grid or window had in its form, kept on it at the first fitting.
+const char* const kFormWidth = "arvelFormWidth";
+
+// The columns of stored coordinate texts ("N57*20.00", "E061*55.00").
+enum class Coordinate { None, Latitude, Longitude };
+Coordinate CoordinateField(const QString& field)
+{
+    const QString f = field.toLower();
+    if (f == QLatin1String("lat") || f == QLatin1String("tlat"))
+        return Coordinate::Latitude;
+    if (f == QLatin1String("lon") || f == QLatin1String("tlon"))
+        return Coordinate::Longitude;
+    return Coordinate::None;
+}
+
+bool FixedWidth(const QWidget* w)
+{
+    return w->minimumWidth() == w->maximumWidth();
+}
+
+void SetWindowWidth(QWidget* window, int width)
+{
+    if (FixedWidth(window))
+        window->setFixedWidth(width);
+    else
+        window->resize(width, window->height());
+}
 
 // The column titles with the sort mark drawn by the grid: a small triangle at
 // the right, pointing up for ascending and down for descending, as the users'
@@ -170,7 +200,7 @@ private:
 // ---- RowSetModel ---------------------------------------------------------------
 
 RowSetModel::RowSetModel(db::RowSet* rows, std::vector<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_columns(std::move(columns))
+    : QAbstractTableModel(parent), m_rows(rows), m_columns(std::move(columns)), m_texts(m_columns.size())
 {
     resolveFields();
     connect(rows, &db::RowSet::reloaded, this, [this] {
@@ -181,6 +211,20 @@ RowSetModel::RowSetModel(db::RowSet* rows, std::vector<GridColumn> columns, QObj
     connect(rows, &db::RowSet::rowChanged, this, [this](int row) {
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+}
+
+void RowSetModel::setColumnText(int index, std::function<QString(int row)> text)
+{
+    if (index < 0 || index >= columnCount())
+        return;
+    m_texts[size_t(index)] = std::move(text);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
+}
+
+bool RowSetModel::hasColumnText(int index) const
+{
+    return index >= 0 && index < columnCount() && bool(m_texts[size_t(index)]);
 }
 
 void RowSetModel::resolveFields()
@@ -230,8 +274,12 @@ int RowSetModel::columnCount(const QModelIndex& parent) const
 QString RowSetModel::displayText(int row, int column) const
 {
     const int field = m_fieldColumns.at(size_t(column));
-    if (field < 0 || !m_rows || row < 0 || row >= m_rows->rowCount())
+    if (!m_rows || row < 0 || row >= m_rows->rowCount())
         return {};
+    if (field < 0) {
+        const auto& text = m_texts.at(size_t(column));
+        return text ? text(row) : QString();
+    }
     return FormatDisplayValue(m_rows->valueAt(row, field), m_columns[size_t(column)].format);
 }
 
@@ -297,6 +345,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setStretchLastSection(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { Q_EMIT titleClicked(column); });
+    // Rows that come to need the vertical scroll bar narrow the room.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { applyElasticWidth(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_applying || !m_model || column == m_elastic || size <= 0 || size_t(column) >= m_userWidths.size())
+            return;
+        setUserWidth(column, size);
+    });
 }
 
 DataGrid::~DataGrid() = default;
@@ -318,15 +373,18 @@ void DataGrid::setRowSet(db::RowSet* rows, std::vector<GridColumn> columns)
     delete oldSelection;
     delete old;
 
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        applyWidth(c);
+    m_contentWidths.assign(size_t(m_model->columnCount()), 0);
+    m_userWidths.resize(size_t(m_model->columnCount()), 0);
+    m_applying = true;
+    for (int c = 0; c < m_model->columnCount(); ++c)
         setColumnHidden(c, !m_model->column(c).visible);
-    }
+    m_applying = false;
+    measureContents();
+    applyAllWidths();
     connect(m_model, &RowSetModel::sortMarkChanged, this, &DataGrid::syncSortIndicator);
     // A translated title may need more room.
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
-        for (int c = first; c <= last; ++c)
-            applyWidth(c);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int, int) {
+        applyAllWidths();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -341,6 +399,15 @@ void DataGrid::setRowSet(db::RowSet* rows, std::vector<GridColumn> columns)
     syncFromRowSet();
 }
 
+void DataGrid::setColumnText(int column, std::function<QString(int row)> text)
+{
+    if (!m_model)
+        return;
+    m_model->setColumnText(column, std::move(text));
+    measureContents();
+    applyAllWidths();
+}
+
 int DataGrid::titleWidth(int column) const
 {
     const auto* header = static_cast<const GridHeader*>(horizontalHeader());
@@ -348,14 +415,164 @@ int DataGrid::titleWidth(int column) const
         + 2 * kCellPadding;
 }
 
-int DataGrid::fittedWidth(int column) const
+bool DataGrid::sizedToContents(int column) const
 {
     const GridColumn& c = m_model->column(column);
-    int width = int(std::lround(c.width * FontScale(fontMetrics())));
+    if (c.field.isEmpty())
+        return m_model->hasColumnText(column);
+    return !c.format.isEmpty() || CoordinateField(c.field) != Coordinate::None;
+}
+
+int DataGrid::coordinateWidth(int column) const
+{
+    const Coordinate kind = CoordinateField(m_model->column(column).field);
+    if (kind == Coordinate::None)
+        return 0;
+    // Any stored position: the wider hemisphere letter with the widest digit.
+    int widest = 0;
+    const bool latitude = kind == Coordinate::Latitude;
+    for (QChar hemisphere : latitude ? QStringLiteral("NS") : QStringLiteral("EW")) {
+        for (QChar d : QStringLiteral("0123456789")) {
+            const QString text =
+                hemisphere + QString(latitude ? 2 : 3, d) + u'*' + QString(2, d) + u'.' + QString(2, d);
+            widest = std::max(widest, cellWidthFor(text));
+        }
+    }
+    return widest;
+}
+
+int DataGrid::automaticWidth(int column) const
+{
+    int width = 0;
+    if (sizedToContents(column)) {
+        width = std::max(coordinateWidth(column), m_contentWidths.at(size_t(column)));
+    } else {
+        width = int(std::lround(m_model->column(column).width * FontScale(fontMetrics())));
+    }
     width = std::max(width, titleWidth(column));
     if (size_t(column) < m_fits.size() && !m_fits[size_t(column)].isEmpty())
         width = std::max(width, cellWidthFor(m_fits[size_t(column)]));
     return width;
+}
+
+int DataGrid::fittedWidth(int column) const
+{
+    if (size_t(column) < m_userWidths.size() && m_userWidths[size_t(column)] > 0)
+        return m_userWidths[size_t(column)];
+    return automaticWidth(column);
+}
+
+int DataGrid::neededWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!m_model)
+        return width;
+    // What the user dragged is the user's: the window does not follow it.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            width += automaticWidth(c);
+    }
+    return width;
+}
+
+QList<std::pair<int, int>> DataGrid::userWidths() const
+{
+    QList<std::pair<int, int>> widths;
+    for (size_t c = 0; c < m_userWidths.size(); ++c) {
+        if (m_userWidths[c] > 0)
+            widths.append({int(c), m_userWidths[c]});
+    }
+    return widths;
+}
+
+void DataGrid::setUserWidth(int column, int width)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount() || column == m_elastic)
+        return;
+    m_userWidths[size_t(column)] = std::max(0, width);
+    m_applying = true;
+    if (width > 0 && columnWidth(column) != width)
+        setColumnWidth(column, width);
+    m_applying = false;
+    applyElasticWidth();
+}
+
+void DataGrid::measureContents()
+{
+    if (!m_model)
+        return;
+    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int widest = 0;
+        if (sizedToContents(c)) {
+            for (int r = 0; r < rows; ++r)
+                widest = std::max(widest, cellWidthFor(m_model->displayText(r, c)));
+        }
+        m_contentWidths[size_t(c)] = widest;
+    }
+}
+
+void DataGrid::applyAllWidths()
+{
+    if (!m_model)
+        return;
+    m_applying = true;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c != m_elastic)
+            setColumnWidth(c, fittedWidth(c));
+    }
+    m_applying = false;
+    fitWindow();
+    applyElasticWidth();
+}
+
+void DataGrid::fitWindow()
+{
+    QWidget* window = this->window();
+    QWidget* parent = parentWidget();
+    if (window == this || !parent || !m_model)
+        return;
+    const int needed = neededWidth();
+    if (!window->property(kFormWidth).isValid())
+        window->setProperty(kFormWidth, window->width());
+    const int windowForm = window->property(kFormWidth).toInt();
+
+    if (parent->layout()) {
+        // The layout passes the grid's least width on to the window.
+        setMinimumWidth(needed);
+        if (QLayout* layout = window->layout()) {
+            layout->invalidate();
+            const int width = std::max(windowForm, layout->totalMinimumSize().width());
+            // A window the user may size keeps a width he gave it, if wide enough.
+            if (FixedWidth(window) || window->width() < width)
+                SetWindowWidth(window, width);
+        }
+        return;
+    }
+    // Placed by coordinates: the grid, and each holder up to the window or
+    // to one a layout places, widens; what lies in their right half moves along.
+    if (!property(kFormWidth).isValid())
+        setProperty(kFormWidth, width());
+    const int delta = std::max(needed, property(kFormWidth).toInt()) - width();
+    if (delta == 0)
+        return;
+    for (QWidget* c = this;;) {
+        QWidget* holder = c->parentWidget();
+        if (!holder || (c != this && holder->layout()))
+            break;
+        // The controls of the right half keep to the right edge (buttons
+        // beside the grid, a navigator or button ranged with its right end).
+        const int middle = c->x() + c->width() / 2;
+        for (QWidget* s : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (s != c && !s->isWindow() && s->x() >= middle)
+                s->move(s->x() + delta, s->y());
+        }
+        c->resize(c->width() + delta, c->height());
+        if (holder == window)
+            break;
+        c = holder;
+    }
+    SetWindowWidth(window, window->width() + delta);
 }
 
 int DataGrid::cellWidthFor(const QString& text) const
@@ -377,18 +594,13 @@ void DataGrid::applyWidth(int column)
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return;
-    if (column == m_elastic)
-        applyElasticWidth();
-    else
-        setColumnWidth(column, fittedWidth(column));
-    if (m_elastic >= 0 && column != m_elastic)
-        applyElasticWidth();
+    applyAllWidths();
 }
 
 void DataGrid::setElasticColumn(int column)
 {
     m_elastic = column;
-    applyElasticWidth();
+    applyAllWidths();
 }
 
 void DataGrid::applyElasticWidth()
@@ -400,8 +612,16 @@ void DataGrid::applyElasticWidth()
         if (c != m_elastic && !isColumnHidden(c))
             others += columnWidth(c);
     }
-    const int room = viewport()->width() - others;
-    setColumnWidth(m_elastic, std::max(room, titleWidth(m_elastic)));
+    // From the grid's own size rather than the viewport's, which follows
+    // only when the grid is laid out: the room inside the frame, less the
+    // vertical scroll bar when the rows need one.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool scrolls = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                         || (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum());
+    const int room = contentsRect().width() - (scrolls ? bar->sizeHint().width() : 0) - others;
+    m_applying = true;
+    setColumnWidth(m_elastic, std::max(room, automaticWidth(m_elastic)));
+    m_applying = false;
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event)
@@ -433,6 +653,8 @@ CellStyle DataGrid::styleOf(const CellContext& context) const
 void DataGrid::onReloaded()
 {
     // The model has been reset; the row set's currentRowChanged follows and selects.
+    measureContents();
+    applyAllWidths();
     viewport()->update();
 }
 

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 #include <initializer_list>
 #include <vector>
 
@@ -17,9 +18,11 @@ namespace arvel {
 struct GridColumn
 {
     QString field;            // row-set field shown; empty for a column the owner draws alone
-    // Pixels at the classic 8-point system font the layouts were drawn for;
-    // the grid scales it to its own font and widens it to fit the title with
-    // its sort mark (DataGrid::fittedWidth).
+    // Pixels at the classic 8-point system font the layouts were drawn for.
+    // A column of names or identifiers gets it, scaled to the grid's font; a
+    // column of numbers (one with a display format) or of coordinates is
+    // sized to its contents instead. Either is widened to fit its title with
+    // the sort mark (DataGrid::fittedWidth).
     int width = 64;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString format;           // display format of numbers (foundation/displayformat.h); empty: as stored
@@ -65,6 +68,10 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
     const GridColumn& column(int index) const { return m_columns.at(size_t(index)); }
     void setColumnTitle(int index, const QString& title);
+    // The text of each row of a column without a field: a value the owner
+    // computes (a distance, say); such a column is sized to its contents.
+    void setColumnText(int index, std::function<QString(int row)> text);
+    bool hasColumnText(int index) const;
 
     // Sort mark of a column: 0 none, or the order. Marking one column clears all others.
     enum class SortMark { None, Ascending, Descending };
@@ -90,6 +97,7 @@ private:
     QPointer<db::RowSet> m_rows;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fieldColumns;  // row-set column of each grid column, -1 for none
+    std::vector<std::function<QString(int row)>> m_texts;  // of columns without a field
     int m_sortColumn = -1;
     SortMark m_sortMark = SortMark::None;
 
@@ -112,6 +120,8 @@ public:
     void setRowSet(db::RowSet* rows, std::vector<GridColumn> columns);
     db::RowSet* rowSet() const;
     RowSetModel* gridModel() const { return m_model; }
+    // RowSetModel::setColumnText, the column measured again.
+    void setColumnText(int column, std::function<QString(int row)> text);
 
     void setCellStyler(CellStyler styler) { m_styler = std::move(styler); viewport()->update(); }
     const CellStyler& cellStyler() const { return m_styler; }
@@ -122,18 +132,30 @@ public:
     // The style of a cell as drawn: stripes, then the styler.
     CellStyle styleOf(const CellContext& context) const;
 
-    // The width a column gets: its stated width scaled from the classic
-    // system font to the grid's font, at least its title with room for the
-    // sort mark and the text given to fitColumnTo.
+    // The width a column gets: a column of names its stated width scaled
+    // from the classic system font to the grid's font; a column sized to its
+    // contents (numbers, coordinates) the widest of its cells in the rows
+    // read (the first kMeasuredRows), or any stored position; both at least
+    // the title with room for the sort mark and the text given to fitColumnTo.
+    // A width the user dragged (setUserWidth) wins over all of it.
     int fittedWidth(int column) const;
+    // True for the columns sized to their contents rather than their stated width.
+    bool sizedToContents(int column) const;
+    // The width the grid needs to show every visible column at its fitted
+    // width without scrolling sideways: frame and vertical scroll bar included.
+    int neededWidth() const;
+    // Widths the user set by dragging a title's edge, by column; they stay
+    // over reloads and language changes (the window memory keeps them).
+    QList<std::pair<int, int>> userWidths() const;
+    void setUserWidth(int column, int width);
+
+    static constexpr int kMeasuredRows = 1000;
     // The widest text a column must show whole (a type name such as "Intersection").
     void fitColumnTo(int column, const QString& text);
     // The width a column needs to show `text` in a cell without cutting it.
     int cellWidthFor(const QString& text) const;
-    // A column that takes the width the others leave in the grid, more or
-    // less than its own, but never less than its title needs: a window of
-    // fixed size keeps every title whole when the font or the language
-    // widens the other columns. -1: none.
+    // A column that takes the width the others leave in the grid, but never
+    // less than its own fitted width. -1: none.
     void setElasticColumn(int column);
 
 Q_SIGNALS:
@@ -147,8 +169,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    int automaticWidth(int column) const;
+    int coordinateWidth(int column) const;
     void applyWidth(int column);
     void applyElasticWidth();
+    void applyAllWidths();
+    void measureContents();
+    // Makes the window room for every column (neededWidth): a grid in a
+    // layout gets it as its least width, and the window follows; a grid
+    // placed by coordinates widens with its window, and what lies to its
+    // right moves by as much. Back to the form's width when less will do.
+    void fitWindow();
     int titleWidth(int column) const;
     void syncFromRowSet();
     void syncSortIndicator();
@@ -156,6 +187,9 @@ private:
 
     RowSetModel* m_model = nullptr;
     std::vector<QString> m_fits;  // per column, kept across setRowSet
+    std::vector<int> m_contentWidths;  // per column: widest cell measured, 0 when not sized to contents
+    std::vector<int> m_userWidths;     // per column: dragged by the user, 0 when not
+    bool m_applying = false;           // widths set by the grid itself, not by a drag
     int m_elastic = -1;
     CellStyler m_styler;
     QColor m_oddStripe;

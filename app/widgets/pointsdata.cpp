@@ -250,6 +250,24 @@ QList<qint64> FindSamePoints(const QSqlDatabase& db, const QString& id, const QS
     return codes;
 }
 
+qint64 AddVorPointOfBeacon(const QSqlDatabase& db, const QString& id, const QString& name, const QString& lat,
+                           const QString& lon, std::optional<double> freqMhz, double ms)
+{
+    if (!FindSamePoints(db, id, QStringLiteral("VOR"), lat, lon).isEmpty())
+        return 0;
+    PointRecord p;
+    p.id = id;
+    p.type = QStringLiteral("VOR");
+    p.name = name;
+    // As the world data gives a VOR's frequency.
+    if (freqMhz)
+        p.freq = QString::number(*freqMhz, 'f', 2);
+    p.lat = lat;
+    p.lon = lon;
+    p.ms = ms;
+    return InsertPoint(db, p);
+}
+
 void DeleteAirportRows(const QSqlDatabase& db, qint64 code)
 {
     db::Exec(db, QStringLiteral("DELETE FROM GOCalc WHERE PointCode IN (SELECT Code FROM GOPunkts WHERE AP = %1)")

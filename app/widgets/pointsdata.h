@@ -144,6 +144,14 @@ void UpdatePoint(const QSqlDatabase& db, const PointRecord& point);
 QList<qint64> FindSamePoints(const QSqlDatabase& db, const QString& id, const QString& type, const QString& lat,
                              const QString& lon);
 
+// A VOR-DME station is a point to fly to as well: adds the VOR point of a
+// beacon just added (its ID, name, position and frequency in MHz, the
+// declination `ms` at that position, degrees east positive), unless a VOR
+// point with that ID and position is there already. Run inside the caller's
+// transaction. Returns the new point's Code, or 0 when one was there.
+qint64 AddVorPointOfBeacon(const QSqlDatabase& db, const QString& id, const QString& name, const QString& lat,
+                           const QString& lon, std::optional<double> freqMhz, double ms);
+
 // Deletes what only an airport owns: the runways and the MO points of point
 // `code` with their rows of the last MO calculation (a point that is not an
 // airport has none). Run inside the caller's transaction.

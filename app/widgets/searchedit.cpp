@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace arvel {
 
 IncrementalSearchEdit::IncrementalSearchEdit(QWidget* parent) : QLineEdit(parent)
@@ -28,6 +30,27 @@ void IncrementalSearchEdit::searchNow()
     if (!m_rows || !m_rows->isOpen() || text().isEmpty())
         return;
     GuardedSlot(window(), [&] { m_rows->locatePrefix(m_field, text()); });
+}
+
+QSize IncrementalSearchEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    if (!placeholderText().isEmpty()) {
+        // The text's room plus what the frame and the edit's margins take.
+        const int chrome = QLineEdit::minimumSizeHint().width() - fontMetrics().maxWidth();
+        size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(placeholderText()) + chrome + 4));
+    }
+    return size;
+}
+
+bool IncrementalSearchEdit::event(QEvent* event)
+{
+    // The hint comes from the language file and changes with it.
+    if (event->type() == QEvent::ToolTipChange) {
+        setPlaceholderText(toolTip());
+        updateGeometry();
+    }
+    return QLineEdit::event(event);
 }
 
 void IncrementalSearchEdit::keyPressEvent(QKeyEvent* event)

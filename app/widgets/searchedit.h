@@ -14,7 +14,9 @@ namespace arvel {
 // row begins with, moves nothing). Up and Down step the row set back and
 // forth, stopping at its ends; Enter emits enterPressed (the owner usually
 // gives the grid the focus). These three keys are consumed. Leaving the field
-// clears it unless setClearOnLeave(false). Usable as a promoted QLineEdit.
+// clears it unless setClearOnLeave(false). Its hint (what it searches by)
+// is shown in the empty field too, so the user sees what to type without
+// hovering. Usable as a promoted QLineEdit.
 class IncrementalSearchEdit : public QLineEdit
 {
     Q_OBJECT
@@ -33,10 +35,14 @@ public:
     // Runs a pending search at once (what the timer would do).
     void searchNow();
 
+    // Room for the placeholder, so that a layout never cuts it.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void enterPressed();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

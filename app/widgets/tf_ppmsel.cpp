@@ -11,6 +11,11 @@
 #include "foundation/settings.h"
 #include "app/widgets/pointsdata.h"
 #include "app/widgets/uppercaseedit.h"
+#include "foundation/displayformat.h"
+#include "nav/coords.h"
+#include "nav/sphere.h"
+
+#include <limits>
 
 
 namespace arvel {
@@ -19,13 +24,30 @@ namespace {
 
 const QString kListSql = QStringLiteral("SELECT Code, ID, Name, Type, LAT, LON FROM Punkts ORDER BY ID, Code");
 
+constexpr int kDistanceColumn = 5;
+constexpr int kTrackColumn = 6;
+
 std::vector<GridColumn> PickerColumns()
 {
+    const auto centre = Qt::AlignHCenter;
     return {
-        {QStringLiteral("ID"), 70, Qt::AlignHCenter, {}, QStringLiteral("ID")},
+        {QStringLiteral("ID"), 70, centre, {}, QStringLiteral("ID")},
         {QStringLiteral("Name"), 250, Qt::AlignLeft, {}, QStringLiteral("Name")},
-        {QStringLiteral("Type"), 78, Qt::AlignHCenter, {}, QStringLiteral("Type")},
+        {QStringLiteral("Type"), 78, centre, {}, QStringLiteral("Type")},
+        {QStringLiteral("LAT"), 74, centre, {}, QStringLiteral("Latitude")},
+        {QStringLiteral("LON"), 80, centre, {}, QStringLiteral("Longitude")},
+        {{}, 70, Qt::AlignRight, {}, QStringLiteral("Distance, km")},
+        {{}, 50, centre, {}, QStringLiteral("True track")},
     };
+}
+
+std::optional<nav::Position> StoredPosition(const QString& lat, const QString& lon)
+{
+    try {
+        return nav::Position{nav::StoredCoordToRadians(lat), nav::StoredCoordToRadians(lon)};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -52,6 +74,14 @@ TF_PPMSel::TF_PPMSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
     m_qp.setQuery(kListSql);
     ui->GM->setRowSet(&m_qp, PickerColumns());
+    ui->GM->setColumnText(kDistanceColumn, [this](int row) {
+        const auto leg = legTo(row);
+        return leg ? FormatDisplayValue(leg->km, QStringLiteral("0")) : QString();
+    });
+    ui->GM->setColumnText(kTrackColumn, [this](int row) {
+        const auto leg = legTo(row);
+        return leg ? FormatDisplayValue(leg->track, QStringLiteral("0")) : QString();
+    });
     ui->GM->fitColumnTo(2, kIntersection);
     ui->GM->setCellStyler([this](const CellContext& c) {
         CellStyle style;
@@ -98,6 +128,24 @@ void TF_PPMSel::setMode(Mode mode, qint64 currentPunkt)
 {
     m_mode = mode;
     m_currentPunkt = currentPunkt;
+    m_neighbour.reset();
+}
+
+void TF_PPMSel::setNeighbour(std::optional<Neighbour> neighbour)
+{
+    m_neighbour = std::move(neighbour);
+}
+
+std::optional<TF_PPMSel::Leg> TF_PPMSel::legTo(int row) const
+{
+    if (!m_neighbour)
+        return std::nullopt;
+    const auto from = StoredPosition(m_neighbour->lat, m_neighbour->lon);
+    const auto to = StoredPosition(m_qp.valueAt(row, QStringLiteral("LAT")).toString(),
+                                   m_qp.valueAt(row, QStringLiteral("LON")).toString());
+    if (!from || !to)
+        return std::nullopt;
+    return Leg{nav::GreatCircleDistance(*from, *to), nav::TrueCourse(*from, *to)};
 }
 
 void TF_PPMSel::openList()
@@ -108,6 +156,13 @@ void TF_PPMSel::openList()
     } catch (const db::SqlError&) {
         ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [PPMSel]"));
         return;
+    }
+    // Namesakes nearest first; a point whose position cannot be read last.
+    if (m_neighbour) {
+        m_qp.orderRunsBy(QStringLiteral("ID"), [this](int row) {
+            const auto leg = legTo(row);
+            return leg ? leg->km : std::numeric_limits<double>::infinity();
+        });
     }
     if (m_mode == Mode::Replace)
         m_qp.locate(QStringLiteral("Code"), m_currentPunkt);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace arvel {
 
@@ -30,7 +31,13 @@ QColor PointTypeColor(const QString& type);
 //     if (picker.resultCode() != 0) ...
 //
 // Each opening starts with a cleared result, so a result left from an earlier
-// call is never returned. OK fills only the part of the result that belongs
+// call is never returned.
+//
+// Each point shows its type and position, and, when the caller names the
+// route's neighbouring point (setNeighbour, after setMode), its distance and
+// true track from that point; points of one ID then come nearest first, so
+// that typing an ID finds the one near the route, not its namesake on
+// another continent. OK fills only the part of the result that belongs
 // to the mode: the chosen Code (replace, insert) or the chosen ID, LAT and LON
 // as stored (copy). Cancel, and OK on an empty list, leave it cleared.
 class TF_PPMSel : public QDialog
@@ -44,6 +51,13 @@ public:
         Copy,     // opens on the first row; result: ID, LAT, LON
     };
 
+    // The point the distances are measured from: stored coordinate texts.
+    struct Neighbour
+    {
+        QString lat;
+        QString lon;
+    };
+
     struct Result
     {
         qint64 code = 0;  // 0: nothing chosen
@@ -55,8 +69,10 @@ public:
     explicit TF_PPMSel(QWidget* parent = nullptr);
     ~TF_PPMSel() override;
 
-    // `currentPunkt` is the Code of the point the list opens on in Replace mode.
+    // `currentPunkt` is the Code of the point the list opens on in Replace
+    // mode. Forgets the neighbour.
     void setMode(Mode mode, qint64 currentPunkt = 0);
+    void setNeighbour(std::optional<Neighbour> neighbour);
     Mode mode() const { return m_mode; }
 
     const Result& result() const { return m_result; }
@@ -84,11 +100,20 @@ protected:
 
 private:
     void openList();
+    // Distance in km and true track in degrees from the neighbour to the
+    // point of `row`; nullopt without a neighbour or a readable position.
+    struct Leg
+    {
+        double km;
+        double track;
+    };
+    std::optional<Leg> legTo(int row) const;
 
     std::unique_ptr<Ui::TF_PPMSel> ui;
     db::RowSet m_qp;
     Mode m_mode = Mode::Insert;
     qint64 m_currentPunkt = 0;
+    std::optional<Neighbour> m_neighbour;
     Result m_result;
 };
 

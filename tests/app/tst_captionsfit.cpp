@@ -7,8 +7,13 @@
 // texts a window shows later (titles set on opening, meter and status texts)
 // are measured against their control too.
 //
+// The grids show every column without scrolling sideways, each title whole,
+// each column of names at least its form's width and each column of numbers
+// or positions wide enough for its cells, over a database of wide values.
+//
 // With ARVEL_SCREENSHOT_DIR set, each window is also saved there as
-// <window>_<language>.png for a look by eye.
+// <window>_<language>.png for a look by eye (and, filled, as
+// <window>_<language>_rows.png).
 
 #include "app/arvelapplication.h"
 #include "app/language.h"
@@ -23,6 +28,9 @@
 #include "app/tf_world.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/progressmeter.h"
+#include "app/widgets/searchedit.h"
+#include "db/database.h"
+#include "db/sql.h"
 #include "foundation/inifile.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
@@ -53,8 +61,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -246,6 +259,69 @@ QStringList CutCoordinateColumns(const DataGrid* grid)
     return cut;
 }
 
+// The columns of `grid` whose title or cells are cut, and a grid that
+// scrolls sideways to show its columns.
+QStringList CutGridColumns(const DataGrid* grid)
+{
+    QStringList cut;
+    const RowSetModel* model = grid->gridModel();
+    const QHeaderView* header = grid->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int has = grid->columnWidth(c);
+        total += has;
+        const QString title = model->column(c).title;
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = title;
+        const int titleNeeds = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        if (!title.isEmpty() && titleNeeds > has)
+            cut << Describe(grid, title + QStringLiteral(" (title)"), titleNeeds, has);
+        if (!grid->sizedToContents(c)) {
+            // Names and identifiers get at least what the form gives them.
+            if (!model->column(c).field.isEmpty() && has < model->column(c).width)
+                cut << Describe(grid, model->column(c).field + QStringLiteral(" (form width)"), model->column(c).width, has);
+            continue;
+        }
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->displayText(r, c);
+            if (CellNeeds(grid, text) > has) {
+                cut << Describe(grid, text + QStringLiteral(" in column ") + model->column(c).field, CellNeeds(grid, text), has);
+                break;
+            }
+        }
+    }
+    if (total > grid->viewport()->width())
+        cut << Describe(grid, QStringLiteral("all columns"), total, grid->viewport()->width());
+    return cut;
+}
+
+// Rows with the widest values the lists show: long distances, negative
+// declinations and corrections, courses near 360.
+void FillDatabase()
+{
+    const QSqlDatabase c = db::Connection();
+    const QStringList sql = {
+        "INSERT INTO Routes (Name, AP_V, AP_P, S, Vilka, FL, FCalc) VALUES ('Moscow - Vladivostok', 'UUEE', 'UHWW', "
+        "12345.6, -12.3, 12100, 1)",
+        "INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS, H) VALUES ('UUEE', 'Airport', 'Sheremetyevo', "
+        "'1234.5', 'N55*58.38', 'E037*24.88', -12.3, 1, 622)",
+        "INSERT INTO Punkts (ID, Type, Name, LAT, LON, MS, FHMS) VALUES ('WWWWW', 'Intersection', 'Far', 'S88*88.88', "
+        "'W178*88.88', -12.3, 0)",
+        "INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) VALUES ('MR', 'Sheremetyevo', "
+        "'N55*58.80', 'E037*24.00', 1, 117.95, NULL, -12.3, 240)",
+        "INSERT INTO RSBN (ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range) VALUES ('R1', 'Rsbn', "
+        "'S88*88.88', 'W178*88.88', 0, NULL, 40, 0, 360)",
+        "INSERT INTO Runways (AP, Runway, DPRM, BPRM, ILSFreq, TMCourse, FT, TLat, TLon, TMS, TFHMS, IZPU_P, Sm_P, Zm_P) "
+        "VALUES (1, '24L', 8888.8, 888.8, 111.95, 359.9, 1, 'S88*88.88', 'W178*88.88', -12.3, 0, 359.9, -888.8, -888.8)",
+        "INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (1, 'MO12345678', 'S88*88.88', 'W178*88.88')",
+    };
+    for (const QString& statement : sql)
+        db::Exec(c, statement);
+}
+
 // The controls of `window` whose text does not fit them.
 QStringList CutControls(QWidget* window)
 {
@@ -283,6 +359,18 @@ QStringList CutControls(QWidget* window)
                 cut << Describe(bar, QStringLiteral("menu"), bar->sizeHint().width(), window->width());
         } else if (auto* grid = qobject_cast<DataGrid*>(w); grid && grid->gridModel()) {
             cut << CutCoordinateColumns(grid);
+        } else if (auto* search = qobject_cast<QLineEdit*>(w);
+                   search && (qobject_cast<IncrementalSearchEdit*>(w) || !search->placeholderText().isEmpty())) {
+            // An empty search field says what it searches by, whole.
+            const QString hint = search->placeholderText();
+            QStyleOptionFrame option;
+            option.initFrom(search);
+            const int room = search->style()->subElementRect(QStyle::SE_LineEditContents, &option, search).width()
+                             - 2 * 2;  // the line edit's own horizontal margin
+            if (hint.isEmpty())
+                cut << Describe(search, QStringLiteral("(no placeholder)"), 1, 0);
+            else if (search->fontMetrics().horizontalAdvance(hint) > room)
+                cut << Describe(search, hint, search->fontMetrics().horizontalAdvance(hint), room);
         }
     }
     return cut;
@@ -461,6 +549,48 @@ private Q_SLOTS:
         }
         QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut.join(u'\n')));
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void gridsShowTheirColumns_data() { nothingCut_data(); }
+    void gridsShowTheirColumns()
+    {
+        QFETCH(QString, language);
+        test::TempProgramFolder folder;
+        UseLanguage(folder, language);
+        folder.openDatabase();
+        FillDatabase();
+        test::RecordingMessages messages;
+        ProgramWindows windows;
+        const QString shots = qEnvironmentVariable("ARVEL_SCREENSHOT_DIR");
+        const QString suffix = language.isEmpty() ? QStringLiteral("en") : QFileInfo(language).baseName();
+        QStringList cut;
+        int filled = 0;
+        for (const Window& w : windows.all()) {
+            QList<DataGrid*> grids = w.widget->findChildren<DataGrid*>();
+            // The grids of this window, not of the dialogs it owns.
+            grids.removeIf([&w](const DataGrid* g) { return g->window() != w.widget; });
+            // The rows as the window would read them; lists that need a
+            // route or an airport to be chosen stay empty.
+            for (DataGrid* grid : grids) {
+                try {
+                    grid->rowSet()->open();
+                    filled += grid->rowSet()->rowCount() > 0;
+                } catch (const std::exception&) {
+                }
+            }
+            LayOut(w.widget);
+            for (DataGrid* grid : grids)
+                cut << w.name + QStringLiteral(": ") + CutGridColumns(grid).join(QStringLiteral("\n") + w.name + QStringLiteral(": "));
+            if (!shots.isEmpty() && !grids.isEmpty())
+                QVERIFY(w.widget->grab().save(QStringLiteral("%1/%2_%3_rows.png").arg(shots, w.name, suffix)));
+            for (DataGrid* grid : grids)
+                grid->rowSet()->close();
+        }
+        cut.removeIf([](const QString& line) { return line.endsWith(QLatin1String(": ")); });
+        QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut.join(u'\n')));
+        // The routes list, the points and beacons windows and the pickers at least.
+        QVERIFY2(filled >= 5, qPrintable(QString::number(filled)));
+        db::CloseConnection();
     }
 
     // A language chosen in Settings reaches every window at once: each then

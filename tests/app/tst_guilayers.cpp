@@ -341,7 +341,10 @@ private Q_SLOTS:
         CaptionHooks hooks;
         hooks.windowTitle = [](const QString& t) { return u' ' + t + u'!'; };
         const QStringList missing = ApplyWindowCaptions(&picker, "TF_PPMSel", QStringLiteral("test.lng"), hooks);
-        QCOMPARE(missing, (QStringList{QStringLiteral("BOK"), QStringLiteral("BCancel")}));
+        // This grid has four columns; the window has neither buttons nor search fields.
+        QCOMPARE(missing, (QStringList{QStringLiteral("BOK"), QStringLiteral("BCancel"), QStringLiteral("GM"),
+                                       QStringLiteral("GM"), QStringLiteral("GM"), QStringLiteral("PID"),
+                                       QStringLiteral("PName")}));
         QCOMPARE(picker.windowTitle(), QStringLiteral(" Выбор!"));
         QCOMPARE(gm->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Код"));
         QCOMPARE(gm->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Type"));

@@ -1,4 +1,5 @@
 #include "app/arvelapplication.h"
+#include "app/language.h"
 #include "app/routeslist.h"
 #include "app/tf_about.h"
 #include "app/tf_main.h"
@@ -20,7 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeView>
@@ -345,8 +348,14 @@ private Q_SLOTS:
         DataGrid* grid = m_main->routesGrid();
         QCOMPARE(m_main->windowTitle(), QStringLiteral(" Navigational calculator  4.0b"));
         QCOMPARE(ApplicationTitle(), QStringLiteral("Arvel 4.0b"));
-        QCOMPARE(m_main->size(), QSize(780, 535));
-        // The name takes what the other columns leave in the fixed window.
+        // The window is as high as its form and as wide as the grid's columns
+        // need, at least the form's 780 pixels.
+        QCOMPARE(m_main->height(), 535);
+        QVERIFY(m_main->width() >= 780);
+        QCOMPARE(m_main->minimumSize(), m_main->maximumSize());
+        // The name takes what the other columns leave in the fixed window,
+        // never less than its form's width.
+        QVERIFY(grid->columnWidth(0) >= 259);
         int total = 0;
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (c > 0)
@@ -447,6 +456,55 @@ private Q_SLOTS:
         QTest::keyClick(pname, Qt::Key_Return);
         QVERIFY(m_main->routesGrid()->hasFocus());
         QVERIFY(pname->text().isEmpty());
+        // The empty field says what it searches by.
+        QCOMPARE(pname->placeholderText(), QStringLiteral("Search by name"));
+
+        // Enter on the list opens the route, on the keypad too.
+        QSignalSpy edit(m_main.get(), &TF_Main::editRequested);
+        QTest::keyClick(m_main->routesGrid(), Qt::Key_Return);
+        QTest::keyClick(m_main->routesGrid(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(edit.count(), 2);
+    }
+
+    // Every menu item can be reached by Alt and a letter, a different letter
+    // for each item of a menu, in every language.
+    void menusHaveMnemonics_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("Russian") << QStringLiteral("ru.lng");
+    }
+    void menusHaveMnemonics()
+    {
+        QFETCH(QString, language);
+        if (!language.isEmpty()) {
+            QFile file(QStringLiteral(ARVEL_BIN_DIR "/") + language);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            m_folder->write(language, file.readAll());
+        }
+        startMain();
+        ApplyLanguageToAllWindows(language);
+        auto* bar = m_main->findChild<QMenuBar*>();
+        QVERIFY(bar);
+        std::function<void(QWidget*)> check = [&](QWidget* menu) {
+            QSet<QChar> letters;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                const qsizetype at = text.indexOf(u'&');
+                QVERIFY2(at >= 0 && at + 1 < text.size() && text[at + 1].isLetterOrNumber(), qPrintable(text));
+                QVERIFY2(!letters.contains(text[at + 1].toLower()), qPrintable(text));
+                letters.insert(text[at + 1].toLower());
+                if (a->menu())
+                    check(a->menu());
+            }
+        };
+        check(bar);
+        // Applying the language again gives the same letters.
+        const QString route = m_main->menuAction(QStringLiteral("N1"))->text();
+        ApplyLanguageToAllWindows(language);
+        QCOMPARE(m_main->menuAction(QStringLiteral("N1"))->text(), route);
     }
 
     void deleteRoute()
@@ -507,7 +565,7 @@ private Q_SLOTS:
         m_main->menuAction(QStringLiteral("NNew"))->trigger();
         QTest::mouseClick(m_main->button(QStringLiteral("BCreate")), Qt::LeftButton);
         QCOMPARE(create.count(), 2);
-        QCOMPARE(m_main->menuAction(QStringLiteral("N1"))->text(), QStringLiteral("Route"));
+        QCOMPARE(m_main->menuAction(QStringLiteral("N1"))->text(), QStringLiteral("&Route"));
 
         // View/Edit closes route creation first when it is showing.
         QDialog creation;

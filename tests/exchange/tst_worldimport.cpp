@@ -116,8 +116,15 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT count(*) FROM RSBN WHERE FVOR = TRUE"), qint64(s.beacons.added));
         QCOMPARE(count("SELECT count(*) FROM Runways"), qint64(s.runways.added));
         QCOMPARE(s.usersOwn, 0);
+        // Every VOR-DME beacon is a VOR point as well, at its position.
+        const qint64 twins = count("SELECT count(*) FROM Punkts p WHERE Type = 'VOR' AND EXISTS (SELECT 1 FROM RSBN b "
+                                   "WHERE b.FVOR AND b.ID = p.ID AND b.LAT = p.LAT AND b.LON = p.LON)");
+        QCOMPARE(count("SELECT count(*) FROM RSBN b WHERE FVOR AND NOT EXISTS (SELECT 1 FROM Punkts p "
+                       "WHERE p.Type = 'VOR' AND b.ID = p.ID AND b.LAT = p.LAT AND b.LON = p.LON)"),
+                 qint64(0));
+        QVERIFY(twins > 1000);
         QCOMPARE(airports->rows.size() + navaids->rows.size(),
-                 qsizetype(s.airports.added + s.ndb.added + s.vor.added + s.beacons.added + s.noIdentifier
+                 qsizetype(s.airports.added + s.ndb.added + s.vor.added - twins + s.beacons.added + s.noIdentifier
                            + s.noPosition + s.noFrequency + s.repeated));
         // Few rows are bad: the summary says how many.
         QVERIFY2(s.skipped() < 200, qPrintable(Text(m_world)));
@@ -571,8 +578,14 @@ private Q_SLOTS:
         QCOMPARE(s.runways.added, 10);
         QCOMPARE(s.runwaysOverLimit, 2);
         QCOMPARE(s.ndb.added, 1);
-        QCOMPARE(s.vor.added, 1);
+        // The VORTAC is a beacon and a VOR point at the same position; the
+        // silent VOR-DME neither.
+        QCOMPARE(s.vor.added, 2);
         QCOMPARE(s.beacons.added, 1);
+        QCOMPARE(count("SELECT count(*) FROM Punkts p JOIN RSBN b ON b.ID = p.ID AND b.LAT = p.LAT AND b.LON = p.LON "
+                       "WHERE p.ID = 'VX' AND p.Type = 'VOR' AND p.Freq = '113.50'"),
+                 qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM Punkts WHERE ID = 'VD'"), qint64(0));
         QCOMPARE(db::Scalar(db(), "SELECT ATIS FROM Punkts WHERE ID = 'XAAA'").toDouble(), 127.25);
         QCOMPARE(db::Scalar(db(), "SELECT Angle FROM RSBN WHERE ID = 'VX'").toDouble(), 5.0);
         // Thresholds the data lacks stay empty; the course comes from the heading.

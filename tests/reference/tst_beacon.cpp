@@ -3,6 +3,12 @@
 #include "tests/support/widgettesting.h"
 #include "app/language.h"
 #include "foundation/phrasebook.h"
+#include "foundation/settings.h"
+#include "nav/coords.h"
+#include "nav/magdec.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QLabel>
@@ -146,6 +152,67 @@ private Q_SLOTS:
         if (rsbn)
             QCOMPARE(f.count(QStringLiteral("SELECT typeof(Channel) = 'integer' FROM RSBN WHERE Code = %1").arg(code)), 1);
         QCOMPARE(f.table->state(), BeaconTable::State::Browse);
+    }
+
+    // A new VOR-DME is a point to fly to as well: its VOR point comes with it
+    // (ID, name, position, frequency, the declination of the simulator's
+    // table). An RSBN station, a VOR-DME whose VOR point is there already,
+    // and one added without a readable table bring none.
+    void newVorDmeBringsItsVorPoint()
+    {
+        BeaconsFixture f;
+        const auto vorPoints = [&f] { return f.count(QStringLiteral("SELECT count(*) FROM Punkts WHERE Type = 'VOR'")); };
+        const auto add = [&f](const Entry& e) {
+            f.showEditor(TF_Beacon::Mode::Add);
+            Fill(*f.editor, e);
+            Save(*f.editor);
+            QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.texts().join('|')));
+            QCOMPARE(f.editor->result(), int(QDialog::Accepted));
+        };
+        // No simulator folder yet: the beacon alone.
+        add(Entry{});
+        QCOMPARE(vorPoints(), 0);
+
+        CurrentSettings().FSPath = f.folder.path() + QStringLiteral("fs\\");
+        const QString table = nav::MagDecTablePath(CurrentSettings().FSPath);
+        QDir().mkpath(QFileInfo(table).absolutePath());
+        test::WriteMagDecTable(table, [](int column, int) { return qint16(column * 64); });
+        Entry vor;
+        vor.id = QStringLiteral("MR");
+        vor.name = QStringLiteral("Sheremetyevo");
+        vor.lat = QStringLiteral("55*58.80");
+        vor.lon = QStringLiteral("037*24.00");
+        vor.freq = QStringLiteral("117.5");
+        add(vor);
+        QCOMPARE(vorPoints(), 1);
+        db::Query q(f.db(), QStringLiteral("SELECT ID, Name, LAT, LON, Freq, MS, FHMS FROM Punkts WHERE Type = 'VOR'"));
+        q.exec();
+        QVERIFY(q.next());
+        QStringList row;
+        for (int c = 0; c < 5; ++c)
+            row << q.value(c).toString();
+        QCOMPARE(row.join(u'|'), QString("MR|Sheremetyevo|N55*58.80|E037*24.00|117.50"));
+        const auto ms = nav::MagneticDeclination(QStringLiteral("N55*58.80"), QStringLiteral("E037*24.00"),
+                                                 CurrentSettings().FSPath);
+        QVERIFY(ms);
+        QCOMPARE(q.value(5).toDouble(), nav::RoundTenth(*ms));
+        QCOMPARE(q.value(6).toLongLong(), 0);
+
+        // An RSBN station is no VOR.
+        Entry rsbn = vor;
+        rsbn.rsbn = true;
+        rsbn.id = QStringLiteral("R1");
+        add(rsbn);
+        QCOMPARE(vorPoints(), 1);
+        // A VOR point of its own already there: none more.
+        db::Exec(f.db(), QStringLiteral("INSERT INTO Punkts (ID, Type, LAT, LON, MS, FHMS) "
+                                        "VALUES ('SPB', 'VOR', 'N59*48.00', 'E030*16.00', 10, TRUE)"));
+        Entry spb = vor;
+        spb.id = QStringLiteral("SPB");
+        spb.lat = QStringLiteral("59*48.00");
+        spb.lon = QStringLiteral("030*16.00");
+        add(spb);
+        QCOMPARE(vorPoints(), 2);
     }
 
     // An RSBN station is saved with angle 0, range 360 and FVOR false,

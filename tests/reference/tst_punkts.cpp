@@ -62,7 +62,9 @@ private Q_SLOTS:
         PointsFixture f;
         Sample s(f);
         f.showWindow();
-        QCOMPARE(f.window->size(), QSize(724, 505));
+        // The form's size, wider where the columns need it.
+        QCOMPARE(f.window->height(), 505);
+        QVERIFY(f.window->width() >= 724);
         QCOMPARE(f.window->windowTitle(), QString("Points database"));
         QVERIFY(ApplyWindowCaptions(f.window.get(), "TF_Punkts", QString()).isEmpty());
 

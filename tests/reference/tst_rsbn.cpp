@@ -68,7 +68,9 @@ private Q_SLOTS:
         BeaconsFixture f;
         Sample s(f);
         f.showWindow();
-        QCOMPARE(f.window->size(), QSize(724, 505));
+        // The form's size, wider where the columns need it.
+        QCOMPARE(f.window->height(), 505);
+        QVERIFY(f.window->width() >= 724);
         QCOMPARE(f.window->windowTitle(), QString("VORDME/RSBN database"));
         QVERIFY(ApplyWindowCaptions(f.window.get(), "TF_RSBN", QString()).isEmpty());
         QCOMPARE(Child<QLineEdit>(f.window.get(), "PID")->toolTip(), QString("Search by ID"));

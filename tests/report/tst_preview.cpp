@@ -3,6 +3,7 @@
 
 #include "app/tf_preview.h"
 #include "app/widgets/reportpageview.h"
+#include "foundation/inifile.h"
 #include "foundation/settings.h"
 #include "report/flightlog.h"
 #include "tests/report/flightlogfixture.h"
@@ -58,6 +59,8 @@ private:
     PreviewServices services;
     QTemporaryDir dir;
     QString suggested;
+    // arvel.ini keeps the folder of the last PDF.
+    std::unique_ptr<test::TempProgramFolder> folder;
 
     template <class W = QWidget>
     W* child(const char* name)
@@ -80,6 +83,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        folder = std::make_unique<test::TempProgramFolder>();
         services = {};
         services.choosePdfFile = [this](QWidget*, const QString& path) {
             suggested = path;
@@ -87,7 +91,11 @@ private Q_SLOTS:
         };
     }
 
-    void cleanup() { preview.reset(); }
+    void cleanup()
+    {
+        preview.reset();
+        folder.reset();
+    }
 
     void opensOnFirstPageAt100()
     {
@@ -224,6 +232,35 @@ private Q_SLOTS:
         click("BSave");
         QCOMPARE(messages.errors().size(), 1);
         QVERIFY(messages.errors()[0].startsWith(QStringLiteral("Error of saving to file: ")));
+    }
+
+    // The save dialog starts where the user last saved a PDF, also in a
+    // later run (arvel.ini); first in the home folder, and there again when
+    // that folder is gone.
+    void saveStartsWhereTheLastPdfWent()
+    {
+        open();
+        click("BSave");
+        QCOMPARE(QFileInfo(suggested).absolutePath(), QDir::homePath());
+        const QString logs = dir.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir().mkpath(logs));
+        services.choosePdfFile = [&](QWidget*, const QString& path) {
+            suggested = path;
+            return logs + QStringLiteral("/first.pdf");
+        };
+        open();
+        click("BSave");
+        QVERIFY(QFile::exists(logs + QStringLiteral("/first.pdf")));
+        open();
+        click("BSave");
+        QCOMPARE(QFileInfo(suggested).absolutePath(), logs);
+        const QString stored = IniFile::load(folder->file(QStringLiteral("arvel.ini")))
+                                   .readString(QStringLiteral("WINDOWS"), QStringLiteral("Folder.SavePDF"));
+        QVERIFY2(stored.endsWith(u'\\') && !stored.contains(u'/'), qPrintable(stored));
+        QVERIFY(QDir(logs).removeRecursively());
+        open();
+        click("BSave");
+        QCOMPARE(QFileInfo(suggested).absolutePath(), QDir::homePath());
     }
 
     // Printing to a PDF printer: pages 2 to 3, two copies collated.

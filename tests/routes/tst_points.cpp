@@ -8,6 +8,10 @@
 #include "app/widgets/tf_ppmsel.h"
 #include "app/widgets/tf_rsbnsel.h"
 #include "tests/routes/routesfixture.h"
+#include "db/sql.h"
+#include "foundation/displayformat.h"
+#include "nav/coords.h"
+#include "nav/sphere.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -66,8 +70,25 @@ private:
                 return;
             }
             QVERIFY(picker->QP().locate("Code", punkt));
+            shownDistance = picker->findChild<DataGrid*>("GM")->gridModel()->displayText(picker->QP().currentRow(), 5);
             picker->BOKClick();
         });
+    }
+
+    // The distance the picker showed for the point picked last.
+    QString shownDistance;
+
+    // The distance in whole km between two points of the database, as the picker shows it.
+    QString distanceBetween(qint64 a, qint64 b)
+    {
+        const auto position = [this](qint64 punkt) {
+            arvel::db::Query q(this->db, QStringLiteral("SELECT LAT, LON FROM Punkts WHERE Code = %1").arg(punkt));
+            q.exec();
+            q.next();
+            return nav::Position{nav::StoredCoordToRadians(q.value(0).toString()),
+                                 nav::StoredCoordToRadians(q.value(1).toString())};
+        };
+        return FormatDisplayValue(nav::GreatCircleDistance(position(a), position(b)), QStringLiteral("0"));
     }
 
     // A calculated three-point route UUEE - KLO (beacon) - ULLI.
@@ -192,9 +213,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("on the first row") << 3 << 1 << "1:UUEE 2:AR 3:KLO 4:ULLI";
-        QTest::newRow("on an inner row") << 3 << 2 << "1:UUEE 2:KLO 3:AR 4:ULLI";
-        QTest::newRow("into an empty route") << 0 << 0 << "1:AR";
+        QTest::addColumn<QString>("neighbour");  // the picker's distances are from it
+        QTest::newRow("on the first row") << 3 << 1 << "1:UUEE 2:AR 3:KLO 4:ULLI" << "UUEE";
+        QTest::newRow("on an inner row") << 3 << 2 << "1:UUEE 2:KLO 3:AR 4:ULLI" << "KLO";
+        QTest::newRow("into an empty route") << 0 << 0 << "1:AR" << "";
     }
 
     void addInsertsAfterTheCurrentPoint()
@@ -202,12 +224,14 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(int, row);
         QFETCH(QString, expected);
+        QFETCH(QString, neighbour);
         const QList<qint64> all{code["UUEE"], code["KLO"], code["ULLI"]};
         const qint64 route = f->route("R", all.mid(0, points), true);
         openOn(route, row);
         pickNext(code["AR"]);
         click("BNewP");
         QCOMPARE(f->pointsOf(route), expected);
+        QCOMPARE(shownDistance, neighbour.isEmpty() ? QString() : distanceBetween(code[neighbour], code["AR"]));
         QCOMPARE(editor->QPPM().text("ID"), QString("AR"));
         QCOMPARE(editor->QPPM().recNo(), row + 1);
     }

@@ -200,6 +200,64 @@ private Q_SLOTS:
         QCOMPARE(picker->resultCode(), qint64(0));
     }
 
+    // Namesakes come nearest the route's neighbouring point first: "MR" typed
+    // near Moscow is the Moscow VOR, not the NDB of another continent, which
+    // comes first in Code order; each row shows its position, distance and
+    // track from the neighbour.
+    void namesakesNearestTheNeighbourFirst_data()
+    {
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("near Moscow") << "N55*30.00" << "E037*30.00" << "MR-VOR";
+        QTest::newRow("in the Americas") << "N40*00.00" << "W075*00.00" << "MR-NDB";
+    }
+    void namesakesNearestTheNeighbourFirst()
+    {
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(QString, expected);
+        code["MR-NDB"] = f->punkt("MR", "NDB", "Far away", "N40*30.00", "W074*00.00");
+        code["MR-VOR"] = f->punkt("MR", "VOR", "Sheremetyevo", "N55*58.80", "E037*24.00");
+        code["MRA"] = f->punkt("MRA", "NDB", "After", "N55*00.00", "E037*00.00");
+        picker->setMode(TF_PPMSel::Mode::Insert);
+        picker->setNeighbour(TF_PPMSel::Neighbour{lat, lon});
+        QStringList shown;
+        WhenShown(*picker, [&] {
+            const RowSetModel* model = grid()->gridModel();
+            for (int c = 0; c < model->columnCount(); ++c)
+                shown << model->displayText(picker->QP().recNo() - 1, c);
+            QTest::keyClicks(edit("PID"), "MR");
+            edit("PID")->searchNow();
+            QTest::keyClick(edit("PID"), Qt::Key_Return);
+        });
+        picker->exec();
+        QCOMPARE(picker->resultCode(), code[expected]);
+        // The first row, AR at N55*23 E043*50: its type, position, distance and track.
+        QCOMPARE(shown.mid(0, 5), (QStringList{"AR", "Arzamas", "NDB", "N55*23.00", "E043*50.00"}));
+        QVERIFY2(!shown.at(5).isEmpty() && !shown.at(6).isEmpty(), qPrintable(shown.join(u'|')));
+    }
+
+    // Without a neighbour (a new route's first point) the list keeps its ID
+    // order and shows no distances; a neighbour of an earlier opening is forgotten.
+    void noNeighbourNoDistances()
+    {
+        picker->setMode(TF_PPMSel::Mode::Insert);
+        picker->setNeighbour(TF_PPMSel::Neighbour{"N40*00.00", "W075*00.00"});
+        picker->setMode(TF_PPMSel::Mode::Insert);
+        QString distance = "unset";
+        QString id;
+        WhenShown(*picker, [&] {
+            distance = grid()->gridModel()->displayText(0, 5);
+            QTest::keyClicks(edit("PID"), "KLO");
+            edit("PID")->searchNow();
+            QTest::keyClick(edit("PID"), Qt::Key_Return);
+        });
+        picker->exec();
+        QCOMPARE(distance, QString());
+        QCOMPARE(picker->resultCode(), code["KLO-AP"]);
+    }
+
     void typeColumnIsColouredByType()
     {
         picker->setMode(TF_PPMSel::Mode::Insert);
