@@ -11,7 +11,8 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
-	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils
+	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils \
+	libnetcdf-dev gmt-gshhg-low qt6-svg-dev
 
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz

@@ -41,6 +41,9 @@ QString Tr(const Phrase& phrase);
     X(DBFileDamaged, "The database file is damaged. Points and routes stored in the damaged part may be missing or " \
                      "unreadable, and saving may fail. Close the program and put a backup copy of the file in its place.") \
     X(DeletePoint, "Delete point") \
+    X(MapNoCoastlines, "No coastlines found") \
+    X(MapCoastlineFileUnreadable, "Coastline file cannot be read: ") \
+    X(MapPointsLeftOut, "Left out, coordinates cannot be read: ") \
     X(DeleteRecord, "Delete record") \
     X(DeleteRoute, "Delete route") \
     X(DeleteRunway, "Delete runway") \
