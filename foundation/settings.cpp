@@ -99,4 +99,14 @@ bool SaveLanguageSetting(const Settings& s, const QString& folder)
     });
 }
 
+QString ReadLayoutSetting(const QString& key, const QString& defaultValue, const QString& folder)
+{
+    return IniReadString(SettingsPath(folder), QStringLiteral("LAYOUT"), key, defaultValue);
+}
+
+bool SaveLayoutSetting(const QString& key, const QString& value, const QString& folder)
+{
+    return IniWriteString(SettingsPath(folder), QStringLiteral("LAYOUT"), key, value);
+}
+
 }  // namespace arvel

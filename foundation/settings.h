@@ -41,6 +41,11 @@ void ReadLanguageSetting(Settings& settings = CurrentSettings(), const QString& 
 bool SaveSettings(const Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());
 bool SaveLanguageSetting(const Settings& settings = CurrentSettings(), const QString& folder = ProgramFolder());
 
+// Window layout values (splitter sizes, panes shown) in section LAYOUT of
+// arvel.ini: read with a default, written at once; false when not written.
+QString ReadLayoutSetting(const QString& key, const QString& defaultValue = {}, const QString& folder = ProgramFolder());
+bool SaveLayoutSetting(const QString& key, const QString& value, const QString& folder = ProgramFolder());
+
 // Empty becomes the default; a trailing backslash is ensured.
 QString AdjustDataFolder(const QString& value, const QString& defaultValue);
 

@@ -476,12 +476,18 @@ void MapRenderer::paintRoute(QPainter& p, const AzimuthalProjection& proj, const
         }
         previous = i;
     }
-    // Beacons: joined to the nearest point of their leg, with the range circle.
+    // Beacons: joined to the nearest point of their leg, with the range
+    // circle; a beacon serving several legs is drawn once.
+    std::vector<QString> drawnBeacons;
     for (size_t i = 0; i < route.points.size(); ++i) {
         const auto& b = route.points[i].beacon;
         if (!b)
             continue;
-        paintBeacon(p, proj, *b, labels);
+        const QString key = b->id + QString::number(b->pos.lat) + QString::number(b->pos.lon);
+        if (std::find(drawnBeacons.begin(), drawnBeacons.end(), key) == drawnBeacons.end()) {
+            drawnBeacons.push_back(key);
+            paintBeacon(p, proj, *b, labels);
+        }
         const QPointF bs = proj.toScreen(b->pos);
         if (i < m_legsPx.size() && m_legsPx[i].size() >= 2) {
             QPointF best = m_legsPx[i].front();
