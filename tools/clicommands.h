@@ -19,5 +19,6 @@ int ExportQ40(const QStringList& args);
 int ExportNa(const QStringList& args);
 int ImportWorld(const QStringList& args);
 int MakeMagDec(const QStringList& args);
+int Map(const QStringList& args);
 
 }  // namespace arvel::cli
