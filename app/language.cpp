@@ -199,7 +199,7 @@ const QStringList& LanguageWindowOrder()
         QStringLiteral("TF_RSBNSel"), QStringLiteral("TF_Shell"),   QStringLiteral("TF_Setup"),
         QStringLiteral("TF_Beacon"), QStringLiteral("TF_RCreate"),
         // Windows of our own, after the original ones.
-        QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"),
+        QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"), QStringLiteral("TF_Map"),
     };
     return order;
 }

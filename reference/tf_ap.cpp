@@ -6,12 +6,14 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/enterkey.h"
+#include "app/widgets/mapview.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/displayformat.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "geo/mapscene.h"
 #include "nav/coords.h"
 #include "nav/mocalc.h"
 #include "nav/runwaycorrection.h"
@@ -134,6 +136,7 @@ TF_AP::~TF_AP()
 void TF_AP::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_AP", languageFile);
+    ui->Map->applyLanguage();
     fitRunwayGrid();
 }
 
@@ -151,7 +154,7 @@ void TF_AP::fitRunwayGrid()
     const int extra = std::max(0, needed - m_baseGridWidth) - (ui->G1->width() - m_baseGridWidth);
     if (extra == 0)
         return;
-    for (QWidget* w : {static_cast<QWidget*>(ui->G1), static_cast<QWidget*>(ui->GroupBox2)})
+    for (QWidget* w : {static_cast<QWidget*>(ui->G1), static_cast<QWidget*>(ui->GroupBox2), static_cast<QWidget*>(ui->Map)})
         w->resize(w->width() + extra, w->height());
     for (QWidget* w : {static_cast<QWidget*>(ui->LRSBN), static_cast<QWidget*>(ui->BGOPoints),
                        static_cast<QWidget*>(ui->BClose)})
@@ -183,7 +186,24 @@ void TF_AP::FormShow()
         ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QAP]"));
         return;
     }
+    refreshMap(true);
     (m_runways.isEmpty() ? static_cast<QWidget*>(ui->PHFt) : ui->G1)->setFocus();
+}
+
+void TF_AP::refreshMap(bool frame)
+{
+    std::optional<geo::MapAirport> airport;
+    if (m_airport != 0) {
+        try {
+            airport = geo::ReadMapAirport(db::Connection(), m_airport);
+        } catch (const db::SqlError&) {
+            // The lists show the failure; the map stays empty.
+        }
+    }
+    MapView& view = ui->Map->view();
+    view.setAirport(std::move(airport));
+    if (frame)
+        view.fitAirport();
 }
 
 // The airport's fields as stored; the metres are derived from the feet.
@@ -213,6 +233,8 @@ void TF_AP::showBeacon()
 
 void TF_AP::runwaysChanged()
 {
+    if (m_runways.isOpen())
+        refreshMap(false);
     const int n = m_runways.rowCount();
     ui->G1->setVisible(n > 0);
     ui->Bedit->setEnabled(n > 0);
@@ -331,8 +353,10 @@ void TF_AP::BdelClick()
 
 void TF_AP::BGOPointsClick()
 {
-    if (m_airport != 0)
+    if (m_airport != 0) {
         m_moPoints.exec();
+        refreshMap(false);
+    }
 }
 
 // ---- The correction beacon -----------------------------------------------------------

@@ -70,6 +70,12 @@ void MapView::setMarked(std::optional<size_t> databasePoint)
     update();
 }
 
+void MapView::setNotes(const QStringList& notes)
+{
+    m_content.notes = notes;
+    update();
+}
+
 void MapView::setLayers(const geo::MapLayers& layers)
 {
     m_layers = layers;
@@ -275,7 +281,13 @@ MapPane::MapPane(QWidget* parent) : QWidget(parent)
 
     connect(m_zoomIn, &QToolButton::clicked, this, [this] { m_view->zoomAt(kZoomStep, QPointF(m_view->width() / 2.0, m_view->height() / 2.0)); });
     connect(m_zoomOut, &QToolButton::clicked, this, [this] { m_view->zoomAt(1 / kZoomStep, QPointF(m_view->width() / 2.0, m_view->height() / 2.0)); });
-    connect(m_fit, &QToolButton::clicked, m_view, &MapView::fitRoute);
+    // Frames what the map is about: the route, else the airport.
+    connect(m_fit, &QToolButton::clicked, this, [this] {
+        if (!m_view->route() && m_view->airport())
+            m_view->fitAirport();
+        else
+            m_view->fitRoute();
+    });
     connect(m_view, &MapView::cursorPositionChanged, m_info, &QLabel::setText);
     auto find = [this] {
         if (!m_find->text().trimmed().isEmpty() && !findId(m_find->text().trimmed()))

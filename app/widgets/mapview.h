@@ -35,7 +35,10 @@ public:
     void setSelectedLeg(int index);
     int selectedLeg() const { return m_content.selectedLeg; }
     void setAirport(std::optional<geo::MapAirport> airport);
+    const std::optional<geo::MapAirport>& airport() const { return m_airport; }
     void setMarked(std::optional<size_t> databasePoint);
+    // Further lines for the map's corner.
+    void setNotes(const QStringList& notes);
 
     geo::MapLayers layers() const { return m_layers; }
     void setLayers(const geo::MapLayers& layers);

@@ -13,6 +13,7 @@
 #include "app/arvelapplication.h"
 #include "app/language.h"
 #include "app/tf_about.h"
+#include "app/tf_map.h"
 #include "app/tf_firststart.h"
 #include "app/tf_main.h"
 #include "app/tf_preview.h"
@@ -130,11 +131,12 @@ struct ProgramWindows
     TF_AP airportWindow{pointsList, runways, runwayEditor, moPointsWindow, beaconPicker, &main};
     TF_GOReady moCalculation{pointsList, airportWindow, &main};
     TF_World world{&main};
+    TF_Map mapWindow{&main};
     TF_FirstStart firstStart{QStringLiteral("arveldb.adb"), &main};
 
     ProgramWindows()
     {
-        routeEditor.setPointEditor(pointsList, [&pointEditor] {
+        routeEditor.setPointEditor(pointsList, [this] {
             pointEditor.setMode(TF_PPM::Mode::Edit);
             pointEditor.exec();
         });
@@ -172,6 +174,7 @@ struct ProgramWindows
             {"TF_World", &world,
              {{"Meter", {WorldReading, WorldAirports, WorldRunways, WorldNavaids, WorldSaving}}}},
             {"TF_FirstStart", &firstStart, {}},
+            {"TF_Map", &mapWindow, {}},
         };
     }
 };
