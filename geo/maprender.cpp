@@ -164,7 +164,22 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     land.setFillRule(Qt::OddEvenFill);
     std::vector<QPolygonF> coast, borders;
     std::vector<QPointF> ring;
+    // The view's cap as a latitude band and, away from the poles, a longitude
+    // range: most bins are dropped on these before any projection.
+    const nav::Position c0 = proj.centre();
+    const double capLatMin = (c0.lat - radius) / kRad - 1, capLatMax = (c0.lat + radius) / kRad + 1;
+    double capLonHalf = 360;
+    if (capLatMax < 89 && capLatMin > -89 && radius < kPi / 2)
+        capLonHalf = std::asin(std::min(1.0, std::sin(radius) / std::cos(c0.lat))) / kRad + 1;
     for (const AtlasBin& bin : level->bins) {
+        if (bin.south > capLatMax || bin.south + bin.size < capLatMin)
+            continue;
+        if (capLonHalf < 180) {
+            // Distance of the bin's middle longitude from the centre's, the short way round.
+            const double mid = bin.west + bin.size / 2;
+            if (std::abs(std::remainder(mid - c0.lon / kRad, 360.0)) > capLonHalf + bin.size / 2)
+                continue;
+        }
         // Cull: the bin's corners, side middles and centre; a bin touching the
         // rim (the antipode) is left out, as it would be torn across the disc.
         QRectF box;
@@ -401,7 +416,8 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
             if (!LayerShows(layers, pt.kind))
                 continue;
             const QPointF s = proj.toScreen(pt.pos);
-            if (!view.contains(s) || proj.angleFromCentre(pt.pos) > kPi * 0.99)
+            // Only a view reaching the rim can show a point crushed against it.
+            if (!view.contains(s) || (radius > kPi * 0.9 && proj.angleFromCentre(pt.pos) > kPi * 0.99))
                 continue;
             byPriority[Priority(pt.kind)].emplace_back(i, s);
         }
