@@ -14,7 +14,8 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
 	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils \
-	iso-codes qt6-translations-l10n dpkg-dev librsvg2-bin lintian
+	iso-codes qt6-translations-l10n dpkg-dev librsvg2-bin lintian \
+	libnetcdf-dev gmt-gshhg-low qt6-svg-dev
 
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz

@@ -281,6 +281,7 @@ const QStringList& LanguageWindowOrder()
         QStringLiteral("TF_Beacon"), QStringLiteral("TF_RCreate"),
         // Windows of our own, after the original ones.
         QStringLiteral("TF_World"),  QStringLiteral("TF_FirstStart"), QStringLiteral("TF_WorldEdits"),
+        QStringLiteral("TF_Map"),
     };
     return order;
 }

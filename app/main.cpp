@@ -7,6 +7,7 @@
 #include "app/pictures.h"
 #include "app/tf_about.h"
 #include "app/tf_main.h"
+#include "app/tf_map.h"
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
 #include "app/windowmemory.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     arvel::TF_GOReady moCalculation(pointsList, airportWindow, &main);
     QObject::connect(&main, &arvel::TF_Main::calculatingMORequested, &moCalculation,
                      [&moCalculation] { moCalculation.exec(); });
+    arvel::TF_Map mapWindow(&main);
+    QObject::connect(&main, &arvel::TF_Main::mapRequested, &mapWindow, [&mapWindow] { mapWindow.exec(); });
     arvel::TF_About about(&main);
     arvel::TF_Setup setup(&main);
     QObject::connect(&main, &arvel::TF_Main::aboutRequested, &about, [&about] { about.exec(); });

@@ -116,6 +116,7 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     connect(ui->Settings1, &QAction::triggered, this, &TF_Main::Settings1Click);
     connect(ui->N4, &QAction::triggered, this, &TF_Main::N4Click);
     connect(ui->WorldData1, &QAction::triggered, this, &TF_Main::WorldData1Click);
+    connect(ui->Map1, &QAction::triggered, this, &TF_Main::Map1Click);
     connect(ui->G1, &DataGrid::rowDoubleClicked, this, &TF_Main::G1DblClick);
     connect(ui->G1, &DataGrid::titleClicked, this, &TF_Main::G1TitleClick);
     connect(ui->PName, &IncrementalSearchEdit::enterPressed, this, [this] { ui->G1->setFocus(); });
@@ -456,6 +457,11 @@ void TF_Main::N4Click()
 void TF_Main::WorldData1Click()
 {
     RunWorldImport(std::nullopt);
+}
+
+void TF_Main::Map1Click()
+{
+    Q_EMIT mapRequested();
 }
 
 void TF_Main::G1TitleClick(int column)

@@ -90,6 +90,7 @@ public Q_SLOTS:
     // The world data window (not in the original menu): import, then the
     // routes list read again, since moved points make routes not calculated.
     void WorldData1Click();
+    void Map1Click();
     void G1DblClick();
     void G1TitleClick(int column);
     // Reads the routes list again (their calculated flags may have changed).
@@ -102,6 +103,7 @@ Q_SIGNALS:
     void calculatingMORequested();                // show TF_GOReady
     void pointsRequested();                       // show TF_Punkts
     void beaconsRequested();                      // show TF_RSBN
+    void mapRequested();                          // show TF_Map
     void settingsRequested();                     // show TF_Setup
     void aboutRequested();                        // show TF_About
 

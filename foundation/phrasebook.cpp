@@ -281,7 +281,7 @@ constexpr std::array<CaptionEntry, 15> kTF_Punkts{{
     {{"LANGUAGE", "MagDec", "Mag. dec."}, T::Column, "G1", 6},
 }};
 
-constexpr std::array<CaptionEntry, 27> kTF_Main{{
+constexpr std::array<CaptionEntry, 28> kTF_Main{{
     {{"LANGUAGE", "FMainTitle", "Navigational calculator"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
     {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},
@@ -310,6 +310,14 @@ constexpr std::array<CaptionEntry, 27> kTF_Main{{
     {{"LANGUAGE", "FL", "FL"}, T::Column, "G1", 5},
     // Not in the original menu: the world data import.
     {{"LANGUAGE", "WorldData", "World data"}, T::Text, "WorldData1", 0},
+    // Not in the original menu: the map of the database.
+    {{"LANGUAGE", "MapMenu", "Map"}, T::Text, "Map1", 0},
+}};
+
+// The map of the whole database (a window of our own; its keys are new).
+constexpr std::array<CaptionEntry, 2> kTF_Map{{
+    {{"LANGUAGE", "MapTitle", "Map"}, T::WindowTitle, "", 0},
+    {{"LANGUAGE", "Close", "Close"}, T::Text, "BClose", 0},
 }};
 
 // The print preview of the reports (a window of our own; its keys are new).
@@ -390,7 +398,7 @@ constexpr CaptionWindow kCaptionWindows[] = {
     {"TF_Points", kTF_Points},     {"TF_PPM", kTF_PPM},         {"TF_Punkts", kTF_Punkts},
     {"TF_Main", kTF_Main},         {"TF_Preview", kTF_Preview}, {"TF_World", kTF_World},
     {"TF_FirstStart", kTF_FirstStart}, {"TF_WorldEdits", kTF_WorldEdits},
-    {"TF_Shell", kTF_Shell},
+    {"TF_Shell", kTF_Shell},         {"TF_Map", kTF_Map},
 };
 
 constexpr auto kCaptionWindowNames = [] {

@@ -41,6 +41,28 @@ QString Tr(const Phrase& phrase);
     X(DBFileDamaged, "The database file is damaged. Points and routes stored in the damaged part may be missing or " \
                      "unreadable, and saving may fail. Close the program and put a backup copy of the file in its place.") \
     X(DeletePoint, "Delete point") \
+    X(MapNoCoastlines, "No coastlines found") \
+    X(MapCoastlineFileUnreadable, "Coastline file cannot be read: ") \
+    X(MapPointsLeftOut, "Left out, coordinates cannot be read: ") \
+    X(MapFitRoute, "Fit route") \
+    X(MapZoomIn, "Zoom in") \
+    X(MapZoomOut, "Zoom out") \
+    X(MapLayers, "Layers") \
+    X(MapLayerLand, "Land and water") \
+    X(MapLayerBorders, "Borders") \
+    X(MapLayerGraticule, "Graticule") \
+    X(MapLayerAirports, "Airports") \
+    X(MapLayerNDB, "NDB") \
+    X(MapLayerVOR, "VOR") \
+    X(MapLayerIntersections, "Intersections") \
+    X(MapLayerVORDME, "VOR-DME") \
+    X(MapLayerRSBN, "RSBN") \
+    X(MapLayerRoute, "Route") \
+    X(MapShowMap, "Map") \
+    X(MapFind, "Find") \
+    X(MapFindID, "ID:") \
+    X(MapIDNotFound, "No point with this ID: ") \
+    X(MapDeclination, "declination") \
     X(DeleteRecord, "Delete record") \
     X(DeleteRoute, "Delete route") \
     X(DeleteRunway, "Delete runway") \

@@ -6,12 +6,14 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/enterkey.h"
+#include "app/widgets/mapview.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/displayformat.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
+#include "geo/mapscene.h"
 #include "nav/coords.h"
 #include "nav/mocalc.h"
 #include "nav/runwaycorrection.h"
@@ -134,6 +136,7 @@ TF_AP::~TF_AP()
 void TF_AP::ApplyLanguage(const QString& languageFile)
 {
     ApplyWindowCaptions(this, "TF_AP", languageFile);
+    ui->Map->applyLanguage();
 }
 
 void TF_AP::showEvent(QShowEvent* event)
@@ -160,7 +163,24 @@ void TF_AP::FormShow()
         ShowError(this, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [QAP]"));
         return;
     }
+    refreshMap(true);
     (m_runways.isEmpty() ? static_cast<QWidget*>(ui->PHFt) : ui->G1)->setFocus();
+}
+
+void TF_AP::refreshMap(bool frame)
+{
+    std::optional<geo::MapAirport> airport;
+    if (m_airport != 0) {
+        try {
+            airport = geo::ReadMapAirport(db::Connection(), m_airport);
+        } catch (const db::SqlError&) {
+            // The lists show the failure; the map stays empty.
+        }
+    }
+    MapView& view = ui->Map->view();
+    view.setAirport(std::move(airport));
+    if (frame)
+        view.fitAirport();
 }
 
 // The airport's fields as stored; the metres are derived from the feet.
@@ -190,6 +210,8 @@ void TF_AP::showBeacon()
 
 void TF_AP::runwaysChanged()
 {
+    if (m_runways.isOpen())
+        refreshMap(false);
     const int n = m_runways.rowCount();
     ui->G1->setVisible(n > 0);
     ui->Bedit->setEnabled(n > 0);
@@ -308,8 +330,10 @@ void TF_AP::BdelClick()
 
 void TF_AP::BGOPointsClick()
 {
-    if (m_airport != 0)
+    if (m_airport != 0) {
         m_moPoints.exec();
+        refreshMap(false);
+    }
 }
 
 // ---- The correction beacon -----------------------------------------------------------

@@ -73,6 +73,9 @@ private:
     void showAirport();
     void showBeacon();
     void runwaysChanged();
+    // The map below: the runways from their thresholds, the beacon, the MO
+    // points, read again after every change; framed on the airport when `frame`.
+    void refreshMap(bool frame);
     void feetEdited();
     void metresEdited();
     // Runs the runway editor on the pending row, then reads the list again.

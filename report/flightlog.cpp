@@ -1,5 +1,7 @@
 #include "report/flightlog.h"
 
+#include "geo/maprender.h"
+
 #include "db/sql.h"
 #include "foundation/filepaths.h"
 #include "foundation/phrasebook.h"
@@ -187,6 +189,19 @@ ReportData FlightLogData(const QSqlDatabase& db, const nav::RouteReport& route)
 {
     ReportData data;
     data.setDataset(QStringLiteral("FRDB1"), PointsDataset(route));
+    // The route's map, read now: the template may place it (<map>).
+    auto mapRoute = std::make_shared<geo::MapRoute>(geo::ReadMapRoute(db, route.code));
+    data.setMap([mapRoute](QPainter& painter, QSizeF size) {
+        std::vector<nav::Position> pts;
+        for (const geo::MapRoutePoint& p : mapRoute->points)
+            if (p.pos)
+                pts.push_back(*p.pos);
+        const geo::MapFrame frame = geo::FitFrame(pts, size, 30);
+        geo::MapRenderer renderer(geo::ProgramAtlas());
+        geo::MapContent content;
+        content.route = mapRoute.get();
+        renderer.paint(painter, geo::AzimuthalProjection(frame.centre, frame.kmPerPixel, size), content, geo::MapLayers());
+    });
     const nav::RoutePointReport& first = route.points.front();
     const nav::RoutePointReport& last = route.points.back();
     data.setDataset(QStringLiteral("FRDB2"), RunwaysDataset(db, first.punkt));

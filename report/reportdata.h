@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
+class QPainter;
+
 #include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,9 +60,16 @@ public:
     // Null when there is no such dataset.
     const Dataset* dataset(const QString& name) const;
 
+    // What a <map> object draws: a painter on a picture of `size` logical
+    // pixels (about four a millimetre). Unset: the object draws only its frame.
+    using MapPainter = std::function<void(QPainter& painter, QSizeF size)>;
+    void setMap(MapPainter paint) { m_map = std::move(paint); }
+    const MapPainter& map() const { return m_map; }
+
 private:
     QHash<QString, QVariant> m_variables;                  // lower-case names
     QHash<QString, std::shared_ptr<const Dataset>> m_datasets;
+    MapPainter m_map;
 };
 
 }  // namespace arvel::report

@@ -1,5 +1,7 @@
 #include "report/reportlayout.h"
 
+#include <QPainter>
+
 #include "foundation/displayformat.h"
 
 #include <QHash>
@@ -272,6 +274,19 @@ private:
             fill.rect = r;
             fill.color = o.fill;
             page().items.push_back(std::move(fill));
+        }
+        if (o.kind == ReportObject::Kind::Map && m_data.map()) {
+            // Four logical pixels a millimetre: the map's symbols and labels keep their screen sizes.
+            DocItem item;
+            item.kind = DocItem::Kind::Picture;
+            item.rect = r;
+            item.pictureSize = QSizeF(r.width() * 4, r.height() * 4);
+            auto picture = std::make_shared<QPicture>();
+            QPainter p(picture.get());
+            m_data.map()(p, item.pictureSize);
+            p.end();
+            item.picture = std::move(picture);
+            page().items.push_back(std::move(item));
         }
         if (o.kind == ReportObject::Kind::Text)
             emitText(o, r);

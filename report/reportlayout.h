@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QLineF>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // Laying a template out over its data: the prepared pages, each a list of
@@ -41,7 +43,7 @@ namespace arvel::report {
 
 struct DocItem
 {
-    enum class Kind : quint8 { Fill, Text, Line };
+    enum class Kind : quint8 { Fill, Text, Line, Picture };
     Kind kind = Kind::Fill;
     QRectF rect;          // Fill: the area; Text: where the text is laid out (inside the padding)
     QLineF line;          // Line
@@ -51,6 +53,9 @@ struct DocItem
     QString text;
     QFont font;           // pixel size in hundredths of a millimetre (kUnitsPerMm)
     int flags = 0;        // Qt::Alignment | Qt::TextWordWrap or Qt::TextSingleLine
+    // Picture: vector drawing filling `rect`, recorded at `pictureSize` logical pixels.
+    std::shared_ptr<const QPicture> picture;
+    QSizeF pictureSize;
 };
 
 // Painting units: a millimetre is this many units of a document font's pixel size.

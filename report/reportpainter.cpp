@@ -39,6 +39,17 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
             painter.setPen(item.color);
             painter.drawText(ToUnits(item.rect), item.flags, item.text);
             break;
+        case DocItem::Kind::Picture:
+            if (item.picture && !item.pictureSize.isEmpty()) {
+                const QRectF r = ToUnits(item.rect);
+                painter.save();
+                painter.setClipRect(r);
+                painter.translate(r.topLeft());
+                painter.scale(r.width() / item.pictureSize.width(), r.height() / item.pictureSize.height());
+                painter.drawPicture(QPointF(0, 0), *item.picture);
+                painter.restore();
+            }
+            break;
         case DocItem::Kind::Line: {
             QPen pen(item.color, std::max(item.width * 25.4 / 72.0 * kUnitsPerMm, minWidth), item.style,
                      item.style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);

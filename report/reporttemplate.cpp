@@ -467,6 +467,11 @@ private:
             required = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width")};
             if (o.kind == ReportObject::Kind::Rect)
                 required << QStringLiteral("height");
+        } else if (e.name == QLatin1String("map")) {
+            // The report's map (ReportData::setMap), drawn as vector graphics.
+            o.kind = ReportObject::Kind::Map;
+            allowed = box + QStringList{QStringLiteral("frame"), QStringLiteral("frameWidth"), QStringLiteral("frameColor")};
+            required = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height")};
         } else if (e.name == QLatin1String("line")) {
             o.kind = ReportObject::Kind::Line;
             allowed = {QStringLiteral("x1"),        QStringLiteral("y1"),        QStringLiteral("x2"),
@@ -474,7 +479,7 @@ private:
                        QStringLiteral("lineColor"), QStringLiteral("lineStyle")};
             required = {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2")};
         } else {
-            Fail(e.line, QStringLiteral("<%1> is not a report object (text, line, rect, block, repeat)").arg(e.name));
+            Fail(e.line, QStringLiteral("<%1> is not a report object (text, line, rect, block, map, repeat)").arg(e.name));
         }
         checkAttributes(e, allowed);
         for (const QString& r : required) {
@@ -537,9 +542,9 @@ private:
                 o.bands.push_back(readBand(c, true));
             return o;
         }
-        if (o.kind == ReportObject::Kind::Rect) {
+        if (o.kind == ReportObject::Kind::Rect || o.kind == ReportObject::Kind::Map) {
             if (!e.children.empty())
-                Fail(e.children.front().line, QStringLiteral("<rect> holds no elements"));
+                Fail(e.children.front().line, QStringLiteral("<%1> holds no elements").arg(e.name));
             return o;
         }
 

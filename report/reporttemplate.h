@@ -49,11 +49,11 @@ struct Band;
 
 struct ReportObject
 {
-    enum class Kind { Text, Line, Rect, Block };
+    enum class Kind { Text, Line, Rect, Block, Map };
     Kind kind = Kind::Text;
     int line = 0;  // line of the template, for messages
 
-    QRectF rect;          // Text, Rect, Block: position and size in the band; a block's height is its least height
+    QRectF rect;          // Text, Rect, Block, Map: position and size in the band; a block's height is its least height
     QLineF segment;       // Line: from (x1, y1) to (x2, y2)
     QColor fill;          // invalid: none
     Frame frame;          // Text, Rect, Block

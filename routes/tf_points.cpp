@@ -8,12 +8,14 @@
 #include "app/widgets/editmessages.h"
 #include "app/widgets/enterkey.h"
 #include "app/widgets/flightleveledit.h"
+#include "app/widgets/mapview.h"
 #include "app/widgets/progressmeter.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/displayformat.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
+#include "geo/mapscene.h"
 #include "nav/coords.h"
 #include "nav/routecalc.h"
 #include "app/widgets/pointsdata.h"
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -122,6 +125,7 @@ TF_Points::TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent)
 
     connect(&m_points, &db::RowSet::currentRowChanged, this, &TF_Points::updateButtons);
     connect(&m_points, &db::RowSet::reloaded, this, &TF_Points::updateButtons);
+    setupMap();
 
     connect(ui->BNewP, &QPushButton::clicked, this, &TF_Points::BNewPClick);
     connect(ui->BEditP, &QPushButton::clicked, this, &TF_Points::BEditPClick);
@@ -179,6 +183,54 @@ void TF_Points::ApplyLanguage(const QString& languageFile)
         widest = std::max(widest, b->sizeHint().width());
     for (QPushButton* b : commands)
         b->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth());
+    ui->Map->applyLanguage();
+}
+
+// ---- The map ----------------------------------------------------------------------
+
+MapPane& TF_Points::mapPane()
+{
+    return *ui->Map;
+}
+
+void TF_Points::setupMap()
+{
+    // The map follows the point list: every reload (insert, change, delete,
+    // beacon, calculation) reads the route again; the current row is the
+    // highlighted leg; a click on the map moves the current row.
+    connect(&m_points, &db::RowSet::reloaded, this, &TF_Points::refreshMap);
+    connect(&m_points, &db::RowSet::currentRowChanged, this, [this] { ui->Map->view().setSelectedLeg(m_points.recNo() - 1); });
+    auto select = [this](int index) {
+        if (index >= 0 && index < m_points.rowCount())
+            m_points.setRecNo(index + 1);
+    };
+    connect(&ui->Map->view(), &MapView::routePointClicked, this, select);
+    connect(&ui->Map->view(), &MapView::legClicked, this, select);
+    ui->SplitMap->setStretchFactor(0, 3);
+    ui->SplitMap->setStretchFactor(1, 2);
+    const QStringList sizes = ReadLayoutSetting(QStringLiteral("RouteEditorSplit")).split(QLatin1Char(','));
+    if (sizes.size() == 2)
+        ui->SplitMap->setSizes({sizes[0].toInt(), sizes[1].toInt()});
+    connect(ui->SplitMap, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> s = ui->SplitMap->sizes();
+        SaveLayoutSetting(QStringLiteral("RouteEditorSplit"), QStringLiteral("%1,%2").arg(s.value(0)).arg(s.value(1)));
+    });
+}
+
+void TF_Points::refreshMap()
+{
+    std::optional<geo::MapRoute> route;
+    try {
+        route = geo::ReadMapRoute(db::Connection(), m_route);
+    } catch (const db::SqlError&) {
+        // The grid has shown the failure; the map keeps no stale route.
+    }
+    const bool first = !ui->Map->view().route() || m_mapRoute != m_route;
+    m_mapRoute = m_route;
+    ui->Map->view().setRoute(std::move(route));
+    ui->Map->view().setSelectedLeg(m_points.isEmpty() ? -1 : m_points.recNo() - 1);
+    if (first)
+        ui->Map->view().fitRoute();
 }
 
 QWidget* TF_Points::mainWindow()

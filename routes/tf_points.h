@@ -19,6 +19,7 @@ namespace Ui {
 class TF_Points;
 }
 
+class MapPane;
 class PointsList;
 class ProgressMeter;
 class TF_PPMSel;
@@ -91,6 +92,8 @@ public:
     // LON, MPU, S, RSBN, RSBN_ID, RSBN_Name, Dm of the route's points.
     db::RowSet& QPPM() { return m_points; }
     ProgressMeter& meter();
+    // The map beside the point list (its size and visibility are kept in arvel.ini).
+    MapPane& mapPane();
 
     void ApplyLanguage(const QString& languageFile);
 
@@ -129,6 +132,9 @@ private:
     // Re-runs the point list; then the row of record number `recNo` (clamped).
     void reloadPoints(int recNo);
     void updateButtons();
+    void setupMap();
+    // Reads the route for the map again; the first time for a route, frames it.
+    void refreshMap();
     void showCalculated(bool calculated, const Phrase& notCalculatedText);
     // The row of the route in the routes list, -1 when it is not listed.
     int routeRow() const;
@@ -160,6 +166,7 @@ private:
     TF_PSH* m_exportDialog = nullptr;
     FlightPlanSaveChooser m_saveChooser;
     qint64 m_route = 0;
+    qint64 m_mapRoute = -1;  // the route the map was last framed on
     // The header as loaded; the flight level so that an untouched Null stays Null.
     QString m_loadedName;
     QString m_loadedApV;

@@ -9,6 +9,7 @@
 //   arvel-tool [--dir FOLDER] magdec LAT LON
 //   arvel-tool [--dir FOLDER] calc CODE
 //   arvel-tool [--dir FOLDER] print-log CODE OUT.pdf
+//   arvel-tool [--dir FOLDER] map ROUTE OUT [--size WxH]
 //   arvel-tool [--dir FOLDER] beacons-in-range LAT LON
 //   arvel-tool [--dir FOLDER] runways AIRPORT_CODE
 //   arvel-tool [--dir FOLDER] mo AIRPORT_CODE [OUT.pdf]
@@ -76,6 +77,8 @@ constexpr const char* kUsage =
     "                             read the declinations of the points and thresholds not typed by hand\n"
     "                             from the present table again; prints what changes (points, runways,\n"
     "                             routes to calculate again), with --dry-run without changing it\n"
+    "  map ROUTE OUT [--size WxH] draw route ROUTE's map, fitted to the route, as OUT.png, .svg or .pdf\n"
+    "                             (IDs as text in SVG and PDF; default size 1200x900)\n"
     "Coordinates are stored texts such as N57*20.00 E061*55.00. DIR: the folder holding ourairports/ and\n"
     "wmm/ (default: data/ of FOLDER, else data/ beside arvel-tool).\n";
 
@@ -86,9 +89,10 @@ int main(int argc, char** argv)
     // Printing lays out text, which takes a GUI application (run without a display).
     // (mo prints only when given its output file).
     const auto command = std::find_if(argv + 1, argv + argc, [](const char* a) {
-        return qstrcmp(a, "print-log") == 0 || qstrcmp(a, "mo") == 0;
+        return qstrcmp(a, "print-log") == 0 || qstrcmp(a, "mo") == 0 || qstrcmp(a, "map") == 0;
     });
-    const bool printing = command != argv + argc && (qstrcmp(*command, "print-log") == 0 || argv + argc - command > 2);
+    const bool printing = command != argv + argc
+                          && (qstrcmp(*command, "print-log") == 0 || qstrcmp(*command, "map") == 0 || argv + argc - command > 2);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
@@ -124,6 +128,7 @@ int main(int argc, char** argv)
         {QStringLiteral("import-world"), ImportWorld},
         {QStringLiteral("make-magdec"), MakeMagDec},
         {QStringLiteral("refresh-declinations"), RefreshDeclinations},
+        {QStringLiteral("map"), Map},
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

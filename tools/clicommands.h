@@ -20,5 +20,6 @@ int ExportNa(const QStringList& args);
 int ImportWorld(const QStringList& args);
 int MakeMagDec(const QStringList& args);
 int RefreshDeclinations(const QStringList& args);
+int Map(const QStringList& args);
 
 }  // namespace arvel::cli

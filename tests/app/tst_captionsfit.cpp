@@ -18,6 +18,7 @@
 #include "app/arvelapplication.h"
 #include "app/language.h"
 #include "app/tf_about.h"
+#include "app/tf_map.h"
 #include "app/tf_firststart.h"
 #include "app/tf_main.h"
 #include "app/tf_preview.h"
@@ -144,6 +145,7 @@ struct ProgramWindows
     TF_AP airportWindow{pointsList, runways, runwayEditor, moPointsWindow, beaconPicker, &main};
     TF_GOReady moCalculation{pointsList, airportWindow, &main};
     TF_World world{&main};
+    TF_Map mapWindow{&main};
     TF_FirstStart firstStart{QStringLiteral("arveldb.adb"), &main};
     TF_WorldEdits worldEdits{&main};
 
@@ -188,6 +190,7 @@ struct ProgramWindows
              {{"Meter", {WorldReading, WorldAirports, WorldRunways, WorldNavaids, WorldSaving}}}},
             {"TF_FirstStart", &firstStart, {}},
             {"TF_WorldEdits", &worldEdits, {}},
+            {"TF_Map", &mapWindow, {}},
         };
     }
 };

@@ -100,8 +100,8 @@ private Q_SLOTS:
         AirportFixture f;
         const qint64 empty = f.airport("UUWW");
         f.showAirport(empty);
-        // 696 x 426 at the classic font; wider when the font widens the runway columns.
-        QCOMPARE(AP(f)->height(), 426);
+        // 696 x 426 at the classic font with the map below; wider when the font widens the runway columns.
+        QCOMPARE(AP(f)->height(), 736);
         QVERIFY(AP(f)->width() >= 696);
         QVERIFY(ApplyWindowCaptions(AP(f), "TF_AP", QString()).isEmpty());
         QVERIFY(!Child<DataGrid>(AP(f), "G1")->isVisible());

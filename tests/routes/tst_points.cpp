@@ -1,5 +1,6 @@
 #include "app/language.h"
 #include "app/widgets/datagrid.h"
+#include "app/widgets/mapview.h"
 #include "app/widgets/progressmeter.h"
 #include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
@@ -695,6 +696,39 @@ private Q_SLOTS:
         shownOn = 0;
         QVERIFY(QMetaObject::invokeMethod(editor.get(), "C2Click"));
         QCOMPARE(shownOn, 0);
+    }
+
+    // The map beside the grid: the route's points and legs' beacons, the
+    // current row's leg highlighted, a click on a point or a leg moving the
+    // current row, and every edit shown at once.
+    void mapFollowsTheList()
+    {
+        const qint64 route = threePointRoute();
+        openOn(route, 1);
+        MapView& map = editor->mapPane().view();
+        QVERIFY(map.route());
+        QCOMPARE(map.route()->points.size(), size_t(3));
+        QCOMPARE(map.route()->points[1].id, QString("KLO"));
+        QVERIFY(map.route()->points[1].beacon);
+        QCOMPARE(map.route()->points[1].beacon->id, QString("TVR"));
+        QCOMPARE(map.selectedLeg(), 0);
+        editor->QPPM().setRecNo(2);
+        QCOMPARE(map.selectedLeg(), 1);
+
+        map.grab();  // paints, so that the map knows where it drew
+        const QPointF ulli = *map.renderer().routePointPosition(2);
+        QTest::mouseClick(&map, Qt::LeftButton, {}, ulli.toPoint());
+        QCOMPARE(editor->QPPM().recNo(), 3);
+        const QPointF uuee = *map.renderer().routePointPosition(0);
+        const QPointF klo = *map.renderer().routePointPosition(1);
+        QTest::mouseClick(&map, Qt::LeftButton, {}, ((uuee + klo) / 2).toPoint());
+        QCOMPARE(editor->QPPM().recNo(), 1);
+
+        editor->QPPM().setRecNo(2);
+        RecordingMessages messages;
+        click("BDelP");
+        QCOMPARE(map.route()->points.size(), size_t(2));
+        QCOMPARE(map.route()->points[1].id, QString("ULLI"));
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the route editor as
