@@ -154,14 +154,5 @@ bool RememberFolder(const QString& dialog, const QString& chosenPath, bool isFol
     return SaveWindowSettings({{FolderKey(dialog), stored}}, folder);
 }
 
-QString ReadLayoutSetting(const QString& key, const QString& defaultValue, const QString& folder)
-{
-    return IniReadString(SettingsPath(folder), QStringLiteral("LAYOUT"), key, defaultValue);
-}
-
-bool SaveLayoutSetting(const QString& key, const QString& value, const QString& folder)
-{
-    return IniWriteString(SettingsPath(folder), QStringLiteral("LAYOUT"), key, value);
-}
 
 }  // namespace arvel

@@ -69,10 +69,6 @@ QString RememberedFolder(const QString& dialog, const QString& fallback, const Q
 bool RememberFolder(const QString& dialog, const QString& chosenPath, bool isFolder = false,
                     const QString& folder = ProgramFolder());
 
-// Window layout values (splitter sizes, panes shown) in section LAYOUT of
-// arvel.ini: read with a default, written at once; false when not written.
-QString ReadLayoutSetting(const QString& key, const QString& defaultValue = {}, const QString& folder = ProgramFolder());
-bool SaveLayoutSetting(const QString& key, const QString& value, const QString& folder = ProgramFolder());
 
 // Empty becomes the default; a trailing backslash is ensured.
 QString AdjustDataFolder(const QString& value, const QString& defaultValue);

@@ -208,13 +208,7 @@ void TF_Points::setupMap()
     connect(&ui->Map->view(), &MapView::legClicked, this, select);
     ui->SplitMap->setStretchFactor(0, 3);
     ui->SplitMap->setStretchFactor(1, 2);
-    const QStringList sizes = ReadLayoutSetting(QStringLiteral("RouteEditorSplit")).split(QLatin1Char(','));
-    if (sizes.size() == 2)
-        ui->SplitMap->setSizes({sizes[0].toInt(), sizes[1].toInt()});
-    connect(ui->SplitMap, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> s = ui->SplitMap->sizes();
-        SaveLayoutSetting(QStringLiteral("RouteEditorSplit"), QStringLiteral("%1,%2").arg(s.value(0)).arg(s.value(1)));
-    });
+    // Its sizes are remembered with the window's other splitters.
 }
 
 void TF_Points::refreshMap()
