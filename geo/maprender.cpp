@@ -164,6 +164,15 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     land.setFillRule(Qt::OddEvenFill);
     std::vector<QPolygonF> coast, borders;
     std::vector<QPointF> ring;
+    // A polyline projected, kept when it reaches the view.
+    auto addLine = [&](const std::vector<QPointF>& l, std::vector<QPolygonF>& into) {
+        QPolygonF line;
+        line.reserve(qsizetype(l.size()));
+        for (const QPointF& g : l)
+            line << proj.toScreen(Geo(g));
+        if (line.boundingRect().intersects(clip))
+            into.push_back(std::move(line));
+    };
     // The view's cap as a latitude band and, away from the poles, a longitude
     // range: most bins are dropped on these before any projection.
     const nav::Position c0 = proj.centre();
@@ -210,25 +219,12 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
                 if (cut.size() >= 3)
                     land.addPolygon(QPolygonF(QList<QPointF>(cut.begin(), cut.end())));
             }
-            for (const std::vector<QPointF>& l : bin.coast) {
-                QPolygonF line;
-                line.reserve(qsizetype(l.size()));
-                for (const QPointF& g : l)
-                    line << proj.toScreen(Geo(g));
-                if (line.boundingRect().intersects(clip))
-                    coast.push_back(std::move(line));
-            }
+            for (const std::vector<QPointF>& l : bin.coast)
+                addLine(l, coast);
         }
-        if (layers.borders) {
-            for (const std::vector<QPointF>& l : bin.borders) {
-                QPolygonF line;
-                line.reserve(qsizetype(l.size()));
-                for (const QPointF& g : l)
-                    line << proj.toScreen(Geo(g));
-                if (line.boundingRect().intersects(clip))
-                    borders.push_back(std::move(line));
-            }
-        }
+        if (layers.borders)
+            for (const std::vector<QPointF>& l : bin.borders)
+                addLine(l, borders);
     }
     // Without antialiasing the bins' shared edges meet exactly: no seams.
     p.setRenderHint(QPainter::Antialiasing, false);
