@@ -370,9 +370,9 @@ void TF_AP::changeBeacon(std::optional<qint64> beacon)
         table = "QAP";
         nav::UpdateAirportRunwayCorrections(this, m_airport);
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [") + QLatin1String(table) + u']');
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [") + QLatin1String(table) + u']', e));
         return;
     }
 
@@ -449,9 +449,9 @@ bool TF_AP::saveAirport()
     WaitCursor wait;
     try {
         UpdateAirportFields(db::Connection(), m_airport, f);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QPunkts]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QPunkts]"), e));
         return false;
     }
     try {

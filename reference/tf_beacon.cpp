@@ -287,10 +287,10 @@ bool TF_Beacon::save()
         if (editing && changed)
             ClearBeaconDependents(db, code);
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         restartRecord();
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [RSBN]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [RSBN]"), e));
         return false;
     }
     m_savedCode = code;

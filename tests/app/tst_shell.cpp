@@ -31,7 +31,7 @@ using namespace arvel;
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString kBreak = arvel::kMessageBreak;
 
 QStringList SuccessfulStatuses()
 {
