@@ -72,6 +72,28 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString("error: Route must contain not less two points!\n"));
     }
 
+    // A write the disk refuses: the window's text and the cause, never the SQL.
+    void failedWriteSaysWhy()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a per-process file size limit");
+#endif
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        QSqlDatabase db = db::Connection();
+        const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
+                                              InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
+        db = QSqlDatabase();
+        db::CloseConnection();
+        // The journal of the first write cannot take a page.
+        const ToolRun r = test::RunToolLimited({"--dir", folder.path(), "calc", QString::number(route)}, {{}, 1024});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("error: Error of saving record ["), qPrintable(r.err));
+        QVERIFY2(QStringList({"The disk is full.", "The disk reports an error."}).contains(lines[1]), qPrintable(r.err));
+    }
+
     // Regression: a read that failed part-way through the route's points was
     // taken for the last row, and the shortened route was stored as calculated.
     void damagedPageStopsTheCalculation()

@@ -14,11 +14,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 #include <cfenv>
 #include <cmath>
@@ -397,7 +392,7 @@ private Q_SLOTS:
     {
 #ifndef Q_OS_UNIX
         QSKIP("needs a per-process file size limit");
-#else
+#endif
         QVERIFY(QFile::copy(ARVEL_RESOURCES_DIR "/pp.fr3", folder.file("pp.fr3")) || QFileInfo::exists(folder.file("pp.fr3")));
         QTemporaryDir out;
         const QString pdf = out.filePath("log.pdf");
@@ -406,24 +401,14 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old log");
         }
-        QProcess p;
-        p.setChildProcessModifier([] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 2000;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        p.start(ARVEL_BIN_DIR "/arvel-tool", {"--dir", folder.path(), "print-log", QString::number(routes.first()), pdf});
-        QVERIFY(p.waitForFinished(30000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY2(err.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(err));
+        const ToolRun r = test::RunToolLimited({"--dir", folder.path(), "print-log", QString::number(routes.first()), pdf},
+                                               {{}, 2000});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(r.err));
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old log"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.pdf"});
-#endif
     }
 
     // A file with one bad entry stores nothing.

@@ -10,52 +10,15 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 using namespace arvel;
 using arvel::test::RunTool;
+using arvel::test::RunToolLimited;
 using arvel::test::ToolRun;
 
 namespace {
-
-struct Limits
-{
-    QString stdoutFile;     // standard output goes here when set
-    qint64 fileSize = -1;   // largest file the run may write, when not negative
-};
-
-// arvel-tool with its standard output sent to a file, or with a file size
-// limit that makes every write past it fail as on a full disk.
-ToolRun RunLimited(const QStringList& args, const Limits& limits)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    if (!limits.stdoutFile.isEmpty())
-        p.setStandardOutputFile(limits.stdoutFile);
-#ifdef Q_OS_UNIX
-    const qint64 size = limits.fileSize;
-    if (size >= 0) {
-        p.setChildProcessModifier([size] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = rlim_t(size);
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    }
-#endif
-    p.start(QStringLiteral(ARVEL_BIN_DIR "/arvel-tool"), args);
-    if (!p.waitForFinished(30000))
-        return {-1, {}, QStringLiteral("timeout")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QByteArray Read(const QString& path)
 {
@@ -300,7 +263,7 @@ private Q_SLOTS:
         const QString out = dir.filePath("magdec.bgl");
         Write(out, "old table");
         Write(out + ".org", "backup");
-        const ToolRun r = RunLimited({"make-magdec", out, "--data", ARVEL_DATA}, {{}, 50000});
+        const ToolRun r = RunToolLimited({"make-magdec", out, "--data", ARVEL_DATA}, {{}, 50000});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(r.err));
         QVERIFY(!r.out.contains("written"));
@@ -330,7 +293,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("arveldb.adb");
         Write(file + ".arvel-new", "a killed run's half");
-        ToolRun r = RunLimited({"--dir", dir.path(), "init-db"}, {{}, 8192});
+        ToolRun r = RunToolLimited({"--dir", dir.path(), "init-db"}, {{}, 8192});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(FilesIn(dir.path()).isEmpty());
         r = RunTool({"--dir", dir.path(), "init-db"});
@@ -344,7 +307,7 @@ private Q_SLOTS:
     {
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full");
-        const ToolRun r = RunLimited({"leg", "N50*00.00", "E000*00.00", "N50*00.00", "E020*00.00"}, {"/dev/full", -1});
+        const ToolRun r = RunToolLimited({"leg", "N50*00.00", "E000*00.00", "N50*00.00", "E020*00.00"}, {"/dev/full", -1});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith("error: the output cannot be written: "), qPrintable(r.err));
     }
