@@ -31,6 +31,18 @@ qint64 InsertRoute(const QSqlDatabase& db, const QList<qint64>& punkts, qint64 b
     return code;
 }
 
+// A route of two points in a new database of `folder`, closed again.
+qint64 TwoPointRoute(test::TempProgramFolder& folder)
+{
+    folder.openDatabase();
+    QSqlDatabase db = db::Connection();
+    const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
+                                          InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
+    db = QSqlDatabase();
+    db::CloseConnection();
+    return route;
+}
+
 }  // namespace
 
 class TestCliCalc : public QObject
@@ -79,12 +91,7 @@ private Q_SLOTS:
         QSKIP("needs a per-process file size limit");
 #endif
         test::TempProgramFolder folder;
-        folder.openDatabase();
-        QSqlDatabase db = db::Connection();
-        const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
-                                              InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
-        db = QSqlDatabase();
-        db::CloseConnection();
+        const qint64 route = TwoPointRoute(folder);
         // The journal of the first write cannot take a page.
         const ToolRun r = test::RunToolLimited({"--dir", folder.path(), "calc", QString::number(route)}, {{}, 1024});
         QCOMPARE(r.exitCode, 1);
@@ -134,12 +141,7 @@ private Q_SLOTS:
     void calcSpeaksTheLanguageOfTheFolder()
     {
         test::TempProgramFolder folder;
-        folder.openDatabase();
-        QSqlDatabase db = db::Connection();
-        const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
-                                              InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
-        db = QSqlDatabase();
-        db::CloseConnection();
+        const qint64 route = TwoPointRoute(folder);
         QFile ini(folder.file("arvel.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[SETUP]\r\nLanguage=test.lng\r\n");
