@@ -146,7 +146,10 @@ QString Tr(const Phrase& phrase);
     X(MagDecBackupMade, "The present file is kept as %1.") \
     X(MagDecBackupKept, "The backup of the simulator's own table, %1, stays as it is.") \
     X(MagDecUpdated, "The declination table is updated for %1. Points already in the database keep their declinations.") \
-    X(MagDecUpdateFailed, "The declination table could not be updated; the old file is as it was.")
+    X(MagDecUpdateFailed, "The declination table could not be updated; the old file is as it was.") \
+    /* The user's own program folder of an installed program (not in the original phrase set). */ \
+    X(UserFolderNotMade, "The folder for your files cannot be made or filled:") \
+    X(NewerShippedFiles, "This version of Arvel brings new versions of files you have changed. Your files are kept as they are; each new version lies beside yours:")
 
 // Section REPORT: captions printed in the reports.
 #define ARVEL_REPORT_PHRASES(X) \
@@ -221,6 +224,8 @@ QString Tr(const Phrase& phrase);
     X(km, "km.") \
     X(gr, "deg.") \
     X(FAboutTitle, "About") \
+    /* Not in the original phrase set: the About dialog's line above the folder in use. */ \
+    X(ProgramFolderInUse, "Your files are in:") \
     X(VORDME, "VORDME") \
     X(RSBN, "RSBN") \
     /* The title of the preview's file dialog (also its button's caption). */ \
