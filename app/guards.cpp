@@ -36,7 +36,7 @@ QString UnexpectedErrorText(const std::exception& e)
     if (const auto* c = dynamic_cast<const nav::CoordinateError*>(&e))
         return c->message();
     if (const auto* s = dynamic_cast<const db::SqlError*>(&e))
-        return QString::fromUtf8(s->what());
+        return db::UserText(*s);
     return QString::fromUtf8(e.what());
 }
 

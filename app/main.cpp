@@ -36,6 +36,7 @@
 
 int main(int argc, char** argv)
 {
+    arvel::KeepQtDiagnosticsQuiet();
     arvel::ArvelApplication app(argc, argv);
     arvel::GuiMessages messages;
     arvel::ScopedMessages installed(&messages);

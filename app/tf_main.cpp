@@ -36,7 +36,7 @@ namespace {
 const QString kFlightPlanFilter = QStringLiteral("Flight plans MSFS2004 (*.pln);;All files (*.*)");
 
 // Line feed, then carriage return: the order the messages of start-up use.
-const QString kBreak = QStringLiteral("\n\r");
+const QString& kBreak = kMessageBreak;
 
 const QColor kCalculatedText(0, 64, 0);
 const QColor kNotCalculatedText(255, 0, 0);
@@ -215,7 +215,8 @@ bool TF_Main::FormShow()
     // Also refuses, untouched, a file that is not the program's database.
     if (!db::OpenConnection(dbFile)) {
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorDBFileConnect));
+        ShowError(this, Tr(phrase::ErrorDBFileConnect) + kBreak + ShownPath(dbFile) + kBreak
+                            + db::OpenFailureText(db::LastOpenFailure()));
         DestroySplash();
         return false;
     }

@@ -5,6 +5,8 @@
 #include "app/guards.h"
 #include "app/language.h"
 #include "app/widgets/reportpageview.h"
+#include "exchange/exportfile.h"
+#include "exchange/ownfiles.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
@@ -492,6 +494,11 @@ void TF_Preview::BSaveClick()
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
+        const QString refusal = exchange::OwnFileRefusal(path);
+        if (!refusal.isEmpty()) {
+            ShowError(this, exchange::SavingErrorText(path, refusal));
+            return;
+        }
         WaitCursor wait;
         try {
             report::WritePdf(m_report.document, path);

@@ -26,7 +26,7 @@
 namespace arvel {
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString& kBreak = kMessageBreak;
 
 QString Degrees(int value, QChar positive, QChar negative)
 {

@@ -23,7 +23,7 @@
 namespace arvel {
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString& kBreak = kMessageBreak;
 
 // The meter counts rows; the widget takes an int.
 int MeterValue(qint64 rows)

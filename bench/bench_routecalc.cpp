@@ -71,7 +71,7 @@ void ScriptOfTheSameUpdates(benchmark::State& state)
         state.SkipWithError("cannot open the database");
         return;
     }
-    sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; PRAGMA cache_spill=OFF;", nullptr, nullptr, nullptr);
     for (auto _ : state) {
         for (int k = 0; k + 1 < codes.size(); ++k) {
             const QByteArray sql = QStringLiteral(

@@ -31,6 +31,17 @@ bool RemoveWithSideFiles(const QString& path)
     return ok;
 }
 
+bool IsOpenInThisProcess(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && QFileInfo(db.databaseName()).canonicalFilePath() == file)
+            return true;
+    }
+    return false;
+}
+
 bool HasSideFiles(const QString& path)
 {
     for (const QString& suffix : kSideSuffixes) {
@@ -118,9 +129,12 @@ CompactResult CompactDatabaseFile(const QString& folder)
         RemoveWithSideFiles(target);
         return copied;
     }
-    // Closing the check connection folds the copy's log back into it; anything
-    // left beside either file means a connection is still open somewhere.
-    if (HasSideFiles(target) || HasSideFiles(source)) {
+    // A connection of this program still open on the file would go on with
+    // the old one; a journal beside either file means a write is under way
+    // (or was cut off: the journal then waits for the next open). A process
+    // that still holds the old file gets a write error from SQLite, which
+    // sees the file moved, rather than losing rows in silence.
+    if (IsOpenInThisProcess(source) || HasSideFiles(target) || HasSideFiles(source)) {
         RemoveWithSideFiles(target);
         return CompactResult::Failed;
     }

@@ -1,5 +1,8 @@
 #include "db/sql.h"
 
+#include "foundation/messages.h"
+#include "foundation/phrasebook.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -23,6 +26,45 @@ SqlError::SqlError(const QString& message, const QString& sql, const QVariantLis
       m_sql(sql),
       m_values(values)
 {
+}
+
+QString FailureCause(const SqlError& e)
+{
+    // SQLite's messages for its result codes are fixed texts (sqlite3_errstr);
+    // every layer that throws (QtSql, the direct statements, the row set)
+    // passes them on.
+    struct Cause
+    {
+        const char* message;
+        const Phrase& phrase;
+    };
+    static const Cause kCauses[] = {
+        {"database or disk is full", phrase::DBDiskFull},
+        {"attempt to write a readonly database", phrase::DBReadOnlyFile},
+        {"unable to open database file", phrase::DBReadOnlyFolder},
+        {"database is locked", phrase::DBLocked},
+        {"database table is locked", phrase::DBLocked},
+        {"database disk image is malformed", phrase::DBDamagedFile},
+        {"file is not a database", phrase::DBDamagedFile},
+        {"disk I/O error", phrase::DBDiskError},
+    };
+    for (const Cause& c : kCauses) {
+        if (e.message().contains(QLatin1String(c.message), Qt::CaseInsensitive))
+            return Tr(c.phrase);
+    }
+    return {};
+}
+
+QString UserText(const SqlError& e)
+{
+    const QString cause = FailureCause(e);
+    return cause.isEmpty() ? e.message() : cause;
+}
+
+QString WithCause(const QString& text, const SqlError& e)
+{
+    const QString cause = FailureCause(e);
+    return cause.isEmpty() ? text : text + kMessageBreak + cause;
 }
 
 Query::Query(const QSqlDatabase& db, const QString& sql) : m_query(db), m_sql(sql)

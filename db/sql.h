@@ -28,6 +28,18 @@ private:
     QVariantList m_values;
 };
 
+// The cause of a failed statement in the user's words ("The disk is full."),
+// told from SQLite's own message; empty when it names none the user can act
+// on (a rule of the table, for one). Never the SQL.
+QString FailureCause(const SqlError& e);
+
+// What a user is told of a failure with nothing more specific to say: the
+// cause when known, else the engine's own message (never the SQL).
+QString UserText(const SqlError& e);
+
+// `text` and, after one line break, the cause when there is one.
+QString WithCause(const QString& text, const SqlError& e);
+
 // A statement with positional bound parameters ("?"). Numeric keys may stand
 // in the SQL text; every text from a user or a file goes through bind().
 //

@@ -1,13 +1,14 @@
 #include "exchange/exportfile.h"
 
 #include "db/sql.h"
+#include "exchange/ownfiles.h"
 #include "foundation/cp1251.h"
+#include "foundation/filewrite.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace arvel::exchange {
 
@@ -50,33 +51,13 @@ std::optional<QString> FileInFolder(const QString& folder, const QString& fileNa
 
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    // The target itself is never opened for writing: with no direct-write
-    // fallback, a folder where no temporary file can be made is a failure.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // count: through the buffer it is lost and commit() still succeeds.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const QString refusal = OwnFileRefusal(path);
+    if (!refusal.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = refusal;
         return false;
     }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        if (error) {
-            *error = written < 0 || file.error() != QFileDevice::NoError
-                ? file.errorString()
-                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
-        }
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, error);
 }
 
 QString SavingErrorText(const QString& path, const QString& reason)

@@ -37,11 +37,11 @@ QString SafeFileName(const QString& name);
 // separator or "." / ".." component in the name); nullopt otherwise.
 std::optional<QString> FileInFolder(const QString& folder, const QString& fileName);
 
-// Writes `bytes` as the whole content of `path`: into a temporary file in the
-// same folder, renamed over the target only when every byte was written, so
-// a failure (read-only folder, full disk, a file held by another program)
-// leaves the old file exactly as it was. On failure returns false and sets
-// `error` (may be null) to the system's reason.
+// Writes `bytes` as the whole content of `path` through WriteWholeFile:
+// complete or not at all, so a failure (read-only folder, full disk, a file
+// held by another program) leaves the old file exactly as it was. Refuses a
+// file of the program itself (OwnFileRefusal). On failure returns false and
+// sets `error` (may be null) to the reason in words.
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // "Error of saving to file [path]" and, on a second line, the reason.

@@ -152,8 +152,8 @@ std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QStr
         transaction.commit();
         if (!plan.shortenedIds.isEmpty())
             result.note = Tr(phrase::PlanIdsShortened) + u' ' + plan.shortenedIds.join(QStringLiteral(", "));
-    } catch (const db::SqlError&) {
-        return Fail(owner, SavingRecordText(table));
+    } catch (const db::SqlError& e) {
+        return Fail(owner, db::WithCause(SavingRecordText(table), e));
     } catch (const nav::CoordinateError& e) {
         // The reader has checked every coordinate; this is a last guard.
         return Fail(owner, Tr(phrase::WrongFormatOfTheFile) + shownName + u'\n' + e.message());

@@ -95,21 +95,28 @@ Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& r
         }
     }
 
+    // New lines end as the file's own do (its first line's end; CR LF for a
+    // file of one line), so a file kept with LF is not left with both.
+    const qsizetype firstEnd = oldConfig.indexOf('\n');
+    const QByteArray eol = firstEnd > 0 && oldConfig[firstEnd - 1] == '\r' ? QByteArray("\r\n")
+                         : firstEnd >= 0                                   ? QByteArray("\n")
+                                                                           : QByteArray("\r\n");
     const Line& h = lines[header];
     QByteArray out = oldConfig.left(h.next);
     if (h.next == h.end)
-        out += "\r\n";
+        out += eol;
     int number = 1;
     for (int i = 0; i < w.written; ++i) {
         const nav::RoutePointReport& p = route.points[std::size_t(i)];
-        out += QStringLiteral("ppm_%1=%2,%3\r\n")
+        out += QStringLiteral("ppm_%1=%2,%3")
                    .arg(number, 2, 10, QLatin1Char('0'))
                    .arg(GaugeCoordinate(p.lat), GaugeCoordinate(p.lon))
-                   .toLatin1();
+                   .toLatin1()
+            + eol;
         ++number;
         if (number % 10 == 0) {
             ++number;
-            out += "\r\n";
+            out += eol;
         }
     }
     if (nextSection < lines.size())

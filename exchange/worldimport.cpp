@@ -632,7 +632,7 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
     } catch (const InputError& e) {
         result.error = e.text;
     } catch (const db::SqlError& e) {
-        result.error = QString::fromStdString(e.what());
+        result.error = db::UserText(e);
     } catch (const nav::CoordinateError& e) {
         result.error = e.message();
     }

@@ -2,7 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace arvel {
 namespace {
@@ -86,6 +100,65 @@ QString FindExistingPath(const QString& path)
 QString ResolvePath(const QString& storedFolder, const QString& storedRelative)
 {
     return FindExistingPath(NativePath(storedFolder + storedRelative));
+}
+
+namespace {
+
+std::filesystem::path FsPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+}  // namespace
+
+bool SyncToDisk(QFileDevice& file, QString* error)
+{
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+#ifdef Q_OS_WIN
+    const int result = _commit(file.handle());
+#else
+    const int result = ::fsync(file.handle());
+#endif
+    // EINVAL: a file system that does not sync; nothing more can be done there.
+    if (result != 0 && errno != EINVAL) {
+        if (error)
+            *error = LastSystemError();
+        return false;
+    }
+    return true;
+}
+
+bool RenameOver(const QString& from, const QString& to, QString* error)
+{
+    std::error_code ec;
+    // std::filesystem::rename replaces an existing target in one step on
+    // every system (MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows).
+    std::filesystem::rename(FsPath(from), FsPath(to), ec);
+    if (ec) {
+        if (error)
+            *error = QString::fromLocal8Bit(ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+QString LastSystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool SameExistingFile(const QString& a, const QString& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
 }
 
 }  // namespace arvel

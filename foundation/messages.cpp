@@ -37,6 +37,16 @@ void SetApplicationTitle(const QString& title)
     g_title = title;
 }
 
+void KeepQtDiagnosticsQuiet()
+{
+    if (qEnvironmentVariableIsSet("ARVEL_QT_DIAGNOSTICS"))
+        return;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fputs(qPrintable(text + u'\n'), stderr);
+    });
+}
+
 void ShowError(QObject* owner, const QString& text)
 {
     Messages().error(owner, ApplicationTitle(), text);

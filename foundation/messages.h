@@ -30,6 +30,21 @@ void SetMessages(MessageSink* sink);
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
+// The line break between a message and its reason or file name: the
+// platform's own, one break (never LF CR).
+#ifdef Q_OS_WIN
+inline const QString kMessageBreak = QStringLiteral("\r\n");
+#else
+inline const QString kMessageBreak = QStringLiteral("\n");
+#endif
+
+// Keeps Qt's own diagnostics (warnings about the environment such as
+// "XDG_RUNTIME_DIR not set", a library's debug lines) out of what the user
+// reads: only Qt's critical and fatal messages reach stderr, unless the
+// environment variable ARVEL_QT_DIAGNOSTICS is set. Call before the
+// application object is made.
+void KeepQtDiagnosticsQuiet();
+
 void ShowError(QObject* owner, const QString& text);
 bool AskQuestion(QObject* owner, const QString& text);
 void ShowInformation(QObject* owner, const QString& text);

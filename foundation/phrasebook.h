@@ -129,6 +129,28 @@ QString Tr(const Phrase& phrase);
     X(Q40PointsLeftOut, "The Q-40 holds 90 points. Points of the route not written:") \
     X(NALegsLeftOut, "The cell holds 65 legs. Legs of the route not written:") \
     X(PlanIdsShortened, "Identifiers longer than 10 characters were stored by their first 10:") \
+    /* Not in the original phrase set: why a file of the program itself is not replaced by an output. */ \
+    X(OwnFileDatabase, "It is the program's database (or a file kept beside it): it is not replaced. Choose another file.") \
+    X(OwnFileSettings, "It is the program's settings file: it is not replaced. Choose another file.") \
+    X(OwnFileLanguage, "It is a language file of the program: it is not replaced. Choose another file.") \
+    X(OwnFileTemplate, "It is a report template of the program: it is not replaced. Choose another file.") \
+    X(OwnFileDeclinationTable, "It is the simulator's declination table: it is not replaced. Choose another file.") \
+    X(OwnFileWorldData, "It is a world data file of the program: it is not replaced. Choose another file.") \
+    X(OwnFileProgram, "It is the program itself: it is not replaced. Choose another file.") \
+    X(OwnFileInput, "It is a file this command reads: it is not replaced. Choose another file.") \
+    /* Not in the original phrase set: why the database file cannot be opened. "%1" is a file name. */ \
+    X(DBMissing, "The file does not exist.") \
+    X(DBEmpty, "The file is empty.") \
+    X(DBNotDatabase, "The file is not a database.") \
+    X(DBForeign, "The file is a database of another program.") \
+    X(DBDamagedFile, "The file is damaged.") \
+    X(DBUnreadable, "The file cannot be read.") \
+    X(DBReadOnlyFolder, "The folder of the file cannot be written.") \
+    X(DBReadOnlyFile, "The file cannot be written.") \
+    X(DBDiskFull, "The disk is full.") \
+    X(DBLocked, "The file is locked by another program.") \
+    X(DBDiskError, "The disk reports an error.") \
+    X(DBForeignJournal, "Beside the file lies %1, left by an interrupted write of another database file. Nothing is changed: move it away, or put back the database it belongs to.") \
     /* The world data import, the first start and the declination table update (not in the original phrase set). "%1", "%2" ... stand for numbers and names filled in when the text is shown; a translation keeps them. */ \
     X(WorldReading, "Reading the world data...") \
     X(WorldAirports, "Airports...") \

@@ -1,12 +1,12 @@
 #include "nav/magdecfile.h"
 
+#include "foundation/filewrite.h"
 #include "nav/magdec.h"
 #include "nav/wmm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -137,18 +137,22 @@ std::optional<MagDecUpdate> PlanMagDecUpdate(const QString& tablePath, const Mag
 bool WriteMagDecTable(const QString& tablePath, const QByteArray& file, QString* error)
 {
     const QString backup = tablePath + kMagDecBackupSuffix;
+    QString reason;
     if (QFileInfo::exists(tablePath) && !QFileInfo::exists(backup)) {
-        // Copied under a temporary name first: a half-written backup must
-        // never pass for the simulator's own table.
-        QSaveFile copy(backup);
+        // Written whole under a temporary name first: a half-written backup
+        // must never pass for the simulator's own table.
         QFile source(tablePath);
-        if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)) {
-            SetError(error, QStringLiteral("cannot keep %1 as %2").arg(tablePath, backup));
+        if (!source.open(QIODevice::ReadOnly)) {
+            SetError(error, QStringLiteral("cannot keep %1 as %2: %3").arg(tablePath, backup, source.errorString()));
             return false;
         }
         const QByteArray bytes = source.readAll();
-        if (copy.write(bytes) != bytes.size() || !copy.commit()) {
-            SetError(error, QStringLiteral("cannot write %1: %2").arg(backup, copy.errorString()));
+        if (source.error() != QFileDevice::NoError) {
+            SetError(error, QStringLiteral("cannot keep %1 as %2: %3").arg(tablePath, backup, source.errorString()));
+            return false;
+        }
+        if (!WriteWholeFile(backup, bytes, &reason)) {
+            SetError(error, QStringLiteral("cannot write %1: %2").arg(backup, reason));
             return false;
         }
     }
@@ -156,9 +160,8 @@ bool WriteMagDecTable(const QString& tablePath, const QByteArray& file, QString*
         SetError(error, QStringLiteral("cannot make the folder of %1").arg(tablePath));
         return false;
     }
-    QSaveFile out(tablePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-        SetError(error, QStringLiteral("cannot write %1: %2").arg(tablePath, out.errorString()));
+    if (!WriteWholeFile(tablePath, file, &reason)) {
+        SetError(error, QStringLiteral("cannot write %1: %2").arg(tablePath, reason));
         return false;
     }
     return true;

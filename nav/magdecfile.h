@@ -53,7 +53,7 @@ std::optional<MagDecUpdate> PlanMagDecUpdate(const QString& tablePath, const Mag
 // Writes `file` to `tablePath`. An existing file is first copied to
 // tablePath + ".org" unless that backup exists already: the first backup is
 // the simulator's own table and is never overwritten. The new content
-// replaces the file in one step (QSaveFile), so a failure at any point leaves
+// replaces the file in one step (WriteWholeFile), so a failure at any point leaves
 // the old file as it was. False, with *error set, on failure.
 bool WriteMagDecTable(const QString& tablePath, const QByteArray& file, QString* error = nullptr);
 

@@ -247,8 +247,8 @@ MOCalculationResult CalculateMOPoints(qint64 airportCode, QObject* owner)
                 throw db::SqlError(insert.lastError().text(), sql, values);
         }
         transaction.commit();
-    } catch (const db::SqlError&) {
-        ShowError(owner, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [GOCalc]"));
+    } catch (const db::SqlError& e) {
+        ShowError(owner, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [GOCalc]"), e));
         return result;
     }
     result.points = int(rows.size());

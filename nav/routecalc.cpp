@@ -358,8 +358,8 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
                     ShowError(errorOwner, VanishedText(row));
                     return false;
                 }
-            } catch (const db::SqlError&) {
-                ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+            } catch (const db::SqlError& e) {
+                ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
                 return false;
             }
             ozmpuV[size_t(k)] = leg.ozmpuV;
@@ -383,8 +383,8 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
             ShowError(errorOwner, VanishedText(rows.back()));
             return false;
         }
-    } catch (const db::SqlError&) {
-        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, "Points"));
+    } catch (const db::SqlError& e) {
+        ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
         return false;
     }
 
@@ -415,9 +415,9 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
             }
         }
         transaction->commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         transaction->rollback();
-        ShowError(errorOwner, Bracketed(phrase::ErrorSavingRecord, failedTable));
+        ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, failedTable), e));
         return false;
     }
 
@@ -429,8 +429,8 @@ bool SetRouteNotCalculated(qint64 routeCode, QObject* owner)
 {
     try {
         db::Exec(db::Connection(), QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code = %1").arg(routeCode));
-    } catch (const db::SqlError&) {
-        ShowError(owner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
+    } catch (const db::SqlError& e) {
+        ShowError(owner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Routes"), e));
         return false;
     }
     return true;
@@ -442,8 +442,8 @@ bool MarkRoutesThroughPointNotCalculated(qint64 punktCode, QObject* owner)
         db::Exec(db::Connection(),
                  QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code IN (SELECT Route FROM Points WHERE Punkt = %1)")
                      .arg(punktCode));
-    } catch (const db::SqlError&) {
-        ShowError(owner, Bracketed(phrase::ErrorSavingRecord, "Routes"));
+    } catch (const db::SqlError& e) {
+        ShowError(owner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Routes"), e));
         return false;
     }
     return true;

@@ -371,9 +371,9 @@ void TF_AP::changeBeacon(std::optional<qint64> beacon)
         table = "QAP";
         nav::UpdateAirportRunwayCorrections(this, m_airport);
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [") + QLatin1String(table) + u']');
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [") + QLatin1String(table) + u']', e));
         return;
     }
 
@@ -464,11 +464,11 @@ bool TF_AP::saveAirport()
     WaitCursor wait;
     try {
         UpdateAirportFields(db::Connection(), m_airport, f);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         // Reported, and the window closes all the same: kept open, a row
         // that stays unwritable would leave no way out of it.
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QPunkts]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QPunkts]"), e));
         return true;
     }
     try {

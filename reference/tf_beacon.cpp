@@ -328,10 +328,10 @@ bool TF_Beacon::save()
                 AddVorPointOfBeacon(db, id, b.name, lat, lon, b.freq, nav::RoundTenth(*ms));
         }
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         restartRecord();
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [RSBN]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [RSBN]"), e));
         return false;
     }
     m_savedCode = code;

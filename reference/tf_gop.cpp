@@ -107,10 +107,10 @@ bool TF_GOP::save()
     p.lon = m_coordinates->longitudeText();
     try {
         m_savedCode = m_points.post(db::Connection());
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         // The row stays pending for another attempt.
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QGOPunkts]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QGOPunkts]"), e));
         return false;
     }
     return true;

@@ -193,9 +193,9 @@ void TF_GOPunkts::BFromDBClick()
         qint64 code = 0;
         try {
             code = MOPointRecord::Insert(db::Connection(), p);
-        } catch (const db::SqlError&) {
+        } catch (const db::SqlError& e) {
             wait.restore();
-            ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QGOPunkts]"));
+            ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QGOPunkts]"), e));
             code = m_list.currentCode();
         }
         relocate(code);

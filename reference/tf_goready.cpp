@@ -47,7 +47,7 @@ void ShowMOReport(QWidget* owner, const QString& id, const QString& name)
             report::PrepareMOReport(db::Connection(), id, name, report::MOReportTemplatePath());
         if (!printing.report) {
             wait.restore();
-            ShowError(owner, printing.message + QStringLiteral("\n\r") + printing.reason);
+            ShowError(owner, printing.message + kMessageBreak + printing.reason);
             return;
         }
         prepared = std::move(printing.report);

@@ -320,10 +320,10 @@ bool TF_PPM::save()
         if (type != kAirport)
             DeleteAirportRows(db, code);
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         restartRow();
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Punkts]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Punkts]"), e));
         return false;
     } catch (const SaveAbandoned&) {
         restartRow();

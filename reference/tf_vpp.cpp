@@ -242,7 +242,7 @@ bool TF_VPP::save()
         // The correction goes with the runway's row or not at all.
         nav::UpdateRunwayCorrection(this, code);
         transaction.commit();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
         // Nothing of the save is in the file; the pending row starts afresh
         // and the controls keep what was typed for another attempt.
         m_runways.cancel();
@@ -251,7 +251,7 @@ bool TF_VPP::save()
         else
             m_runways.append();
         wait.restore();
-        ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QAP]"));
+        ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [QAP]"), e));
         return false;
     }
     m_savedCode = code;

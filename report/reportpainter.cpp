@@ -1,5 +1,7 @@
 #include "report/reportpainter.h"
 
+#include "foundation/filewrite.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -97,24 +99,26 @@ void RenderDocument(const Document& document, QPagedPaintDevice& device, const s
 
 void WritePdf(const Document& document, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    try {
-        {
-            QPdfWriter writer(&file);
-            writer.setTitle(document.title);
-            writer.setCreator(QStringLiteral("Arvel"));
-            RenderDocument(document, writer);
-        }
-        if (file.error() != QFileDevice::NoError)
-            throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    } catch (const ReportError&) {
-        // No half-written file is left to pass for the report.
-        file.remove();
-        throw;
-    }
-    file.close();
+    QString reason;
+    const bool written = WriteWholeFile(
+        path,
+        [&document](QIODevice& out, QString& error) {
+            try {
+                QPdfWriter writer(&out);
+                writer.setTitle(document.title);
+                writer.setCreator(QStringLiteral("Arvel"));
+                RenderDocument(document, writer);
+            } catch (const ReportError& e) {
+                // A device that failed says why itself (WriteWholeFile);
+                // this is the painter's word only when it did not.
+                error = e.message();
+                return false;
+            }
+            return true;
+        },
+        &reason);
+    if (!written)
+        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, reason));
 }
 
 QRectF TextBounds(const DocItem& item, int from, int length)

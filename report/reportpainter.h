@@ -29,8 +29,10 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
 // to the document's paper. Throws ReportError when painting cannot start.
 void RenderDocument(const Document& document, QPagedPaintDevice& device, const std::vector<int>& pages = {});
 
-// Writes the whole document as a PDF file, replacing the file. Throws
-// ReportError with the reason when the file cannot be written.
+// Writes the whole document as a PDF file, replacing the file through
+// WriteWholeFile: complete or not at all. Throws ReportError with the reason
+// in words ("No space left on device") when the file cannot be written; the
+// old file is then as it was.
 void WritePdf(const Document& document, const QString& path);
 
 // Where a text item's characters [from, from + length) stand on the page, in

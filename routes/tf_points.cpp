@@ -310,7 +310,7 @@ void TF_Points::FormClose()
     const QSqlDatabase c = db::Connection();
     bool deleted = false;
     if (m_route != 0 && m_points.isOpen() && m_points.isEmpty()) {
-        const QString question = Tr(phrase::InRouteNoNorOnePoint) + QStringLiteral("\n\r") + Tr(phrase::DeleteRoute)
+        const QString question = Tr(phrase::InRouteNoNorOnePoint) + kMessageBreak + Tr(phrase::DeleteRoute)
                                  + QStringLiteral("?");
         if (AskQuestion(this, question)) {
             WaitCursor wait;
@@ -333,8 +333,8 @@ void TF_Points::FormClose()
     if (m_route != 0 && !deleted) {
         try {
             saveHeader();
-        } catch (const db::SqlError&) {
-            ShowError(mainWindow(), Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Routes]"));
+        } catch (const db::SqlError& e) {
+            ShowError(mainWindow(), db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Routes]"), e));
         }
     }
     requeryRoutes();
@@ -511,8 +511,8 @@ void TF_Points::BNewPClick()
         }
         try {
             routes::InsertRoutePoint(c, m_route, n + 1, punkt);
-        } catch (const db::SqlError&) {
-            ShowError(this, Tr(phrase::ErrorSavingRecord) + kPoints);
+        } catch (const db::SqlError& e) {
+            ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + kPoints, e));
         }
         reloadPoints(int(n + 1));
         MarkRouteNotCalculated();
@@ -538,8 +538,8 @@ void TF_Points::BEditPClick()
         const int recNo = m_points.recNo();
         try {
             routes::ReplaceRoutePoint(db::Connection(), m_points.integer(QStringLiteral("Code")), punkt);
-        } catch (const db::SqlError&) {
-            ShowError(this, Tr(phrase::ErrorSavingRecord) + kPoints);
+        } catch (const db::SqlError& e) {
+            ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + kPoints, e));
         }
         reloadPoints(recNo);
         MarkRouteNotCalculated();
@@ -760,7 +760,7 @@ void TF_Points::BPrintClick()
                 report::PrepareFlightLog(db::Connection(), m_route, report::FlightLogTemplatePath());
             if (!printing.report) {
                 wait.restore();
-                ShowError(this, printing.message + QStringLiteral("\n\r") + printing.reason);
+                ShowError(this, printing.message + kMessageBreak + printing.reason);
                 return;
             }
             prepared = std::move(printing.report);

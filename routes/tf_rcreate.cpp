@@ -140,16 +140,16 @@ void TF_RCreate::BOKClick()
         qint64 code = 0;
         try {
             code = routes::InsertRoute(c, routes::NewRouteBetween(departure, destination));
-        } catch (const db::SqlError&) {
+        } catch (const db::SqlError& e) {
             wait.restore();
-            ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Routes]"));
+            ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Routes]"), e));
             return;
         }
         try {
             routes::InsertRouteEnds(c, code, departure.code, destination.code);
-        } catch (const db::SqlError&) {
+        } catch (const db::SqlError& e) {
             wait.restore();
-            ShowError(this, Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Points]"));
+            ShowError(this, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [Points]"), e));
             return;
         }
         created = true;

@@ -22,7 +22,8 @@
 //   arvel-tool [--dir FOLDER] refresh-declinations [--dry-run]
 //
 // Numbers are printed with "." whatever the locale. Exit 0 on success, 1 with
-// a message on stderr on failure.
+// a message on stderr on failure (also when stdout could not take the
+// result). No output file may be one of the program's own files.
 
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
@@ -62,7 +63,8 @@ constexpr const char* kUsage =
     "  mo AIRPORT_CODE [OUT.pdf]  run the MO calculation, print its rows (ID LAT LON, then RUNWAY MC X Y per\n"
     "                             runway, tab-separated) and write the MO report to OUT.pdf when given\n"
     "  import-pln FILE            import a flight plan as a new route and print its code\n"
-    "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced)\n"
+    "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced; \".PLN\"\n"
+    "                             added when the name holds no \".pln\")\n"
     "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
     "  export-na CODE AIRCRAFT [CELL]  write route CODE for Varnek or Oskelo (cell 1-20, default 1)\n"
     "                             or Trumava into its data folder below FSPath\n"
@@ -86,6 +88,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
+    KeepQtDiagnosticsQuiet();
     // Printing lays out text, which takes a GUI application (run without a display).
     // (mo prints only when given its output file).
     const auto command = std::find_if(argv + 1, argv + argc, [](const char* a) {
@@ -107,7 +110,7 @@ int main(int argc, char** argv)
     }
     QString given;
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
-        if (!QFileInfo(args[1]).isDir())
+        if (args[1].isEmpty() || !QFileInfo(args[1]).isDir())
             return Fail(QStringLiteral("no folder %1").arg(args[1]));
         given = args[1];
         args = args.mid(2);
@@ -134,6 +137,9 @@ int main(int argc, char** argv)
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 1 : 0;
     }
+    // An empty name would reach Qt's file functions, which only warn.
+    if (std::any_of(args.cbegin(), args.cend(), [](const QString& a) { return a.trimmed().isEmpty(); }))
+        return Fail(QStringLiteral("an argument is empty"));
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {
         std::fputs(kUsage, stderr);
@@ -141,5 +147,10 @@ int main(int argc, char** argv)
     }
     if (!SelectProgramFolder(given))
         return 1;
-    return it->second(args.mid(1));
+    const int result = it->second(args.mid(1));
+    // A result that never reached its reader (a full device, a closed pipe)
+    // is a failure: the route code of an import would be lost unseen.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Fail(QStringLiteral("the output cannot be written: %1").arg(LastSystemError()));
+    return result;
 }

@@ -92,6 +92,8 @@ int MO(const QStringList& args)
 {
     if (args.isEmpty() || args.size() > 2)
         return Fail(QStringLiteral("mo takes AIRPORT_CODE [OUT.pdf]"));
+    if (args.size() == 2 && RefusedOutput(args[1]))
+        return 1;
     return RunOnAirport(args[0], [&args](qint64 airport) {
         UseDotNumbers();
         CollectedErrors messages;

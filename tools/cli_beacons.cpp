@@ -71,7 +71,7 @@ int BeaconsInRange(const QStringList& args)
             break;
         }
     } catch (const db::SqlError& e) {
-        result = Fail(QString::fromStdString(e.what()));
+        result = Fail(db::UserText(e));
     }
     db::CloseConnection();
     return result;

@@ -4,6 +4,7 @@
 // existing file is replaced).
 
 #include "db/database.h"
+#include "exchange/flightplan.h"
 #include "exchange/navcomputer.h"
 #include "exchange/planexport.h"
 #include "exchange/planimport.h"
@@ -18,29 +19,10 @@
 namespace arvel::cli {
 namespace {
 
-// Opens the database and reads the route code; on failure prints the error.
-bool Prepare(const QString& codeText, qint64& code)
-{
-    const std::optional<qint64> c = ReadCode(codeText);
-    if (!c) {
-        Fail(QStringLiteral("bad route code '%1': expected a whole number").arg(codeText));
-        return false;
-    }
-    code = *c;
-    QString error;
-    if (!OpenProgramDatabase(error)) {
-        Fail(error);
-        return false;
-    }
-    UseDotNumbers();
-    return true;
-}
-
 // The exported file and, when there is one, what the user must know beside
-// success. The connection is closed here: no handle of it may be left.
+// success.
 int Finish(const exchange::ExportResult& result)
 {
-    db::CloseConnection();
     if (!result.written)
         return 1;
     Print(QDir::toNativeSeparators(result.path));
@@ -73,22 +55,24 @@ int ExportPln(const QStringList& args)
 {
     if (args.size() != 2)
         return Fail(QStringLiteral("export-pln takes CODE FILE"));
-    qint64 code = 0;
-    if (!Prepare(args[0], code))
+    // The name the route editor's save dialog would give it.
+    const QString file = exchange::WithFlightPlanExtension(args[1]);
+    if (RefusedOutput(file))
         return 1;
-    const exchange::ExportResult result = exchange::ExportFlightPlan(db::Connection(), code, args[1]);
-    return Finish(result);
+    return RunOnRoute(args[0], [&file](qint64 code) {
+        UseDotNumbers();
+        return Finish(exchange::ExportFlightPlan(db::Connection(), code, file));
+    });
 }
 
 int ExportQ40(const QStringList& args)
 {
     if (args.size() != 1)
         return Fail(QStringLiteral("export-q40 takes CODE"));
-    qint64 code = 0;
-    if (!Prepare(args[0], code))
-        return 1;
-    const exchange::ExportResult result = exchange::ExportQ40Config(db::Connection(), code, CurrentSettings().FSPath);
-    return Finish(result);
+    return RunOnRoute(args[0], [](qint64 code) {
+        UseDotNumbers();
+        return Finish(exchange::ExportQ40Config(db::Connection(), code, CurrentSettings().FSPath));
+    });
 }
 
 int ExportNa(const QStringList& args)
@@ -113,11 +97,10 @@ int ExportNa(const QStringList& args)
         if (!ok || cell < exchange::kNAFirstCell || cell > exchange::kNALastCell)
             return Fail(QStringLiteral("bad cell '%1': expected 1 to 20").arg(args[2]));
     }
-    qint64 code = 0;
-    if (!Prepare(args[0], code))
-        return 1;
-    const exchange::ExportResult result = exchange::ExportNA(db::Connection(), code, aircraft, cell, CurrentSettings());
-    return Finish(result);
+    return RunOnRoute(args[0], [&](qint64 code) {
+        UseDotNumbers();
+        return Finish(exchange::ExportNA(db::Connection(), code, aircraft, cell, CurrentSettings()));
+    });
 }
 
 }  // namespace arvel::cli

@@ -16,6 +16,8 @@ int PrintLog(const QStringList& args)
     if (args.size() != 2)
         return Fail(QStringLiteral("print-log takes CODE OUT.pdf"));
     const QString out = args[1];
+    if (RefusedOutput(out))
+        return 1;
     return RunOnRoute(args[0], [&out](qint64 code) {
         const QSqlDatabase db = db::Connection();
         if (db::Scalar(db, QStringLiteral("SELECT FCalc FROM Routes WHERE Code = ?"), {code}).toLongLong() == 0)

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "exchange/ownfiles.h"
 #include "exchange/worlddata.h"
 #include "exchange/worldimport.h"
 #include "foundation/messages.h"
@@ -46,10 +47,15 @@ std::optional<QMap<QString, QString>> ReadOptions(const QStringList& args, const
     return options;
 }
 
+// The world data folder of the command; its files are inputs no output may replace.
 QString DataFolderOption(const QMap<QString, QString>& options)
 {
-    return options.contains(QStringLiteral("--data")) ? WithTrailingSlash(options.value(QStringLiteral("--data")))
-                                                      : exchange::WorldDataFolder();
+    const QString folder = options.contains(QStringLiteral("--data"))
+        ? WithTrailingSlash(options.value(QStringLiteral("--data")))
+        : exchange::WorldDataFolder();
+    exchange::AddOwnInput(folder + QStringLiteral("ourairports"), true);
+    exchange::AddOwnInput(folder + QStringLiteral("wmm"), true);
+    return folder;
 }
 
 QString Degrees(int value, QChar positive, QChar negative)
@@ -104,8 +110,11 @@ int MakeMagDec(const QStringList& args)
         if (!ok)
             return Fail(QStringLiteral("bad year '%1'").arg(options->value(QStringLiteral("--year"))));
     }
+    const QString modelFile = DataFolderOption(*options) + exchange::kWmmFile;
+    if (RefusedOutput(out, true))
+        return 1;
     QString error;
-    const auto model = nav::MagneticModel::load(DataFolderOption(*options) + exchange::kWmmFile, &error);
+    const auto model = nav::MagneticModel::load(modelFile, &error);
     if (!model)
         return Fail(error);
     const auto update = nav::PlanMagDecUpdate(out, *model, year, &error);

@@ -2,6 +2,8 @@
 
 #include "db/database.h"
 #include "db/sql.h"
+#include "exchange/exportfile.h"
+#include "exchange/ownfiles.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -23,6 +25,17 @@ int Fail(const QString& text)
 void Print(const QString& line)
 {
     std::fputs(qPrintable(line + u'\n'), stdout);
+}
+
+bool RefusedOutput(const QString& out, bool allowDeclinationTable)
+{
+    if (SettingsFileExists())
+        ReadSettings();
+    const QString refusal = exchange::OwnFileRefusal(out, allowDeclinationTable);
+    if (refusal.isEmpty())
+        return false;
+    Fail(exchange::SavingErrorText(out, refusal));
+    return true;
 }
 
 QString Fixed(double v, int decimals)
@@ -62,7 +75,7 @@ bool OpenProgramDatabase(QString& error)
 {
     const QString path = ProgramFolder() + db::kDatabaseFileName;
     if (!db::OpenConnection(path)) {
-        error = QStringLiteral("cannot open the database %1").arg(path);
+        error = QStringLiteral("cannot open the database %1: %2").arg(path, db::OpenFailureText(db::LastOpenFailure()));
         return false;
     }
     // Messages in the program folder's language, paths as the program has them.
@@ -94,7 +107,7 @@ int RunOnRow(const QString& codeText, const QString& what, const QString& countS
         else
             result = body(*code);
     } catch (const db::SqlError& e) {
-        result = Fail(QString::fromStdString(e.what()));
+        result = Fail(db::UserText(e));
     }
     db::CloseConnection();
     return result;

@@ -19,6 +19,11 @@ int Fail(const QString& text);
 // One line on stdout.
 void Print(const QString& line);
 
+// Refuses, with the error shown, an output file `out` that is one of the
+// program's own files (the program folder's settings are read for the
+// simulator's declination table). True when refused.
+bool RefusedOutput(const QString& out, bool allowDeclinationTable = false);
+
 // Fixed decimals with "." whatever the locale; never "-0.0".
 QString Fixed(double v, int decimals);
 

@@ -444,7 +444,7 @@ bool MakeDatabase(const QString& path, const QString& dataFolder, const QString&
                 t.commit();
                 ok = true;
             } catch (const db::SqlError& e) {
-                *error = QString::fromStdString(e.what());
+                *error = db::UserText(e);
             } catch (const MissingData& m) {
                 *error = QStringLiteral("the data files lack the %1 of the demo data set").arg(m.what);
             } catch (const nav::CoordinateError& e) {

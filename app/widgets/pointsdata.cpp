@@ -3,6 +3,7 @@
 #include "app/guards.h"
 #include "db/database.h"
 #include "db/sql.h"
+#include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 
 namespace arvel {
@@ -308,9 +309,9 @@ QString RouteListForRefusal(const QStringList& routeNames)
 {
     QString list;
     for (const QString& name : routeNames) {
-        list += QStringLiteral("\r\n") + name;
+        list += kMessageBreak + name;
         if (routeNames.size() > kMaxRefusalRoutes) {
-            list += QStringLiteral("\n\r...");
+            list += kMessageBreak + QStringLiteral("...");
             break;
         }
         if (list.size() > kMaxRouteListLength)
@@ -321,7 +322,7 @@ QString RouteListForRefusal(const QStringList& routeNames)
 
 QString PointDeletionRefusalText(const QStringList& routeNames)
 {
-    return Tr(phrase::PointDeletingImpossible) + QStringLiteral(":\n\r") + RouteListForRefusal(routeNames);
+    return Tr(phrase::PointDeletingImpossible) + u':' + kMessageBreak + RouteListForRefusal(routeNames);
 }
 
 }  // namespace arvel

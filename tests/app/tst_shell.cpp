@@ -35,7 +35,7 @@ using namespace arvel;
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString kBreak = arvel::kMessageBreak;
 
 QStringList SuccessfulStatuses()
 {
@@ -207,12 +207,14 @@ private Q_SLOTS:
     void notADatabaseEndsUntouched_data()
     {
         QTest::addColumn<bool>("sqlite");
-        QTest::newRow("empty file") << false;
-        QTest::newRow("another program's database") << true;
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("empty file") << false << "The file is empty.";
+        QTest::newRow("another program's database") << true << "The file is a database of another program.";
     }
     void notADatabaseEndsUntouched()
     {
         QFETCH(bool, sqlite);
+        QFETCH(QString, cause);
         if (sqlite) {
             {
                 QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
@@ -228,7 +230,9 @@ private Q_SLOTS:
         writeSettings(FolderSetting(SimulatorFolder(*m_folder, QStringLiteral("FS9"), 1000)));
         makeMain({nullptr, {}, {}});
         QVERIFY(!m_main->FormShow());
-        QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("Error of the connection to database file")});
+        QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("Error of the connection to database file") + kBreak
+                                                   + QDir::toNativeSeparators(m_folder->file(QStringLiteral("arveldb.adb")))
+                                                   + kBreak + cause});
         QCOMPARE(m_folder->read(QStringLiteral("arveldb.adb")), before);
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("temp.adb"))));
         QVERIFY(!QApplication::overrideCursor());

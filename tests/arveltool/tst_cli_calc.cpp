@@ -31,6 +31,18 @@ qint64 InsertRoute(const QSqlDatabase& db, const QList<qint64>& punkts, qint64 b
     return code;
 }
 
+// A route of two points in a new database of `folder`, closed again.
+qint64 TwoPointRoute(test::TempProgramFolder& folder)
+{
+    folder.openDatabase();
+    QSqlDatabase db = db::Connection();
+    const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
+                                          InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
+    db = QSqlDatabase();
+    db::CloseConnection();
+    return route;
+}
+
 }  // namespace
 
 class TestCliCalc : public QObject
@@ -70,6 +82,23 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, QString("error: Route must contain not less two points!\n"));
+    }
+
+    // A write the disk refuses: the window's text and the cause, never the SQL.
+    void failedWriteSaysWhy()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a per-process file size limit");
+#endif
+        test::TempProgramFolder folder;
+        const qint64 route = TwoPointRoute(folder);
+        // The journal of the first write cannot take a page.
+        const ToolRun r = test::RunToolLimited({"--dir", folder.path(), "calc", QString::number(route)}, {{}, 1024});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("error: Error of saving record ["), qPrintable(r.err));
+        QVERIFY2(QStringList({"The disk is full.", "The disk reports an error."}).contains(lines[1]), qPrintable(r.err));
     }
 
     // Regression: a read that failed part-way through the route's points was
@@ -112,12 +141,7 @@ private Q_SLOTS:
     void calcSpeaksTheLanguageOfTheFolder()
     {
         test::TempProgramFolder folder;
-        folder.openDatabase();
-        QSqlDatabase db = db::Connection();
-        const qint64 route = InsertRoute(db, {InsertPunkt(db, "N55*58.40", "E037*24.90", 10.0),
-                                              InsertPunkt(db, "N59*48.00", "E030*16.00", 8.0)});
-        db = QSqlDatabase();
-        db::CloseConnection();
+        const qint64 route = TwoPointRoute(folder);
         QFile ini(folder.file("arvel.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[SETUP]\r\nLanguage=test.lng\r\n");

@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -357,7 +359,8 @@ private Q_SLOTS:
         QTest::newRow("unknown aircraft") << QStringList{"export-na", "1", "Tu134"} << "error: unknown aircraft 'Tu134'";
         QTest::newRow("cell 21") << QStringList{"export-na", "1", "Varnek", "21"} << "error: bad cell '21'";
         QTest::newRow("cell for Trumava") << QStringList{"export-na", "1", "Trumava", "2"} << "error: Trumava takes no CELL";
-        QTest::newRow("no route") << QStringList{"export-na", "9999", "Varnek"} << "error: Error of query opening [QPrint]";
+        QTest::newRow("no route") << QStringList{"export-na", "9999", "Varnek"} << "error: no route with code 9999";
+        QTest::newRow("no route for a plan") << QStringList{"export-pln", "999", "x.pln"} << "error: no route with code 999";
         QTest::newRow("not calculated") << QStringList{"export-pln", "UNCALCULATED", "x.pln"} << "error: Route no calculate";
         QTest::newRow("no file") << QStringList{"import-pln", "missing.pln"} << "error: Error of reading the file missing.pln";
     }
@@ -370,6 +373,42 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
+    }
+
+    // As the route editor's save dialog: a name without ".pln" gets ".PLN".
+    void planNameGetsItsExtension()
+    {
+        const QString code = QString::number(routes.first());
+        const ToolRun r = RunTool({"--dir", folder.path(), "export-pln", code, folder.path() + "plan"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QDir::toNativeSeparators(folder.path() + "plan.PLN") + "\n");
+        QVERIFY(QFileInfo::exists(folder.path() + "plan.PLN"));
+        QVERIFY(!QFileInfo::exists(folder.path() + "plan"));
+    }
+
+    // A full disk while the flight log is written: the old PDF stays whole,
+    // the reason is the system's, nothing is left beside it.
+    void flightLogOnAFullDisk()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a per-process file size limit");
+#endif
+        QVERIFY(QFile::copy(ARVEL_RESOURCES_DIR "/pp.fr3", folder.file("pp.fr3")) || QFileInfo::exists(folder.file("pp.fr3")));
+        QTemporaryDir out;
+        const QString pdf = out.filePath("log.pdf");
+        {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old log");
+        }
+        const ToolRun r = test::RunToolLimited({"--dir", folder.path(), "print-log", QString::number(routes.first()), pdf},
+                                               {{}, 2000});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(r.err));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old log"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.pdf"});
     }
 
     // A file with one bad entry stores nothing.

@@ -175,6 +175,29 @@ private Q_SLOTS:
         QTest::newRow("route file") << int(Kind::RouteFile);
     }
 
+    // A plan saved under the name of one of the program's own files.
+    void programFilesAreNotReplaced_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("database") << "arveldb.adb" << "It is the program's database";
+        QTest::newRow("settings") << "ARVEL.INI" << "It is the program's settings file";
+        QTest::newRow("template") << "pgo.fr3" << "It is a report template";
+    }
+    void programFilesAreNotReplaced()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString path = f->folder.path() + name;
+        if (!QFileInfo::exists(path))
+            test::WriteBytes(path, "own");
+        const QByteArray before = ReadBytes(path);
+        QVERIFY(!ExportFlightPlan(f->db, route, path).written);
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(messages->errors().size(), 1);
+        QVERIFY2(messages->errors()[0].contains(reason), qPrintable(messages->errors()[0]));
+    }
+
     void readOnlyFolder_data() { exports_data(); }
     void readOnlyFolder()
     {

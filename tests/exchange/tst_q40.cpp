@@ -120,9 +120,11 @@ private Q_SLOTS:
         QTest::newRow("header ends the file") << QByteArray("a=1\r\n[ppm]") << QByteArray("a=1\r\n[ppm]\r\nppm_01=10*00.00,010*30.50\r\n");
         QTest::newRow("upper case, blanks, more after [ppm")
             << QByteArray("\t[PPM_LIST] ; points\nppm_01=1\n[next]\nz=2\n")
-            << QByteArray("\t[PPM_LIST] ; points\nppm_01=10*00.00,010*30.50\r\n[next]\nz=2\n");
+            << QByteArray("\t[PPM_LIST] ; points\nppm_01=10*00.00,010*30.50\n[next]\nz=2\n");
         QTest::newRow("first of two") << QByteArray("[ppm]\r\nppm_01=1\r\n[ppm]\r\nppm_01=2\r\n")
                                       << QByteArray("[ppm]\r\nppm_01=10*00.00,010*30.50\r\n[ppm]\r\nppm_01=2\r\n");
+        // New lines end as the file's own: a file kept with LF stays all LF.
+        QTest::newRow("LF file") << QByteArray("a=1\n[ppm]") << QByteArray("a=1\n[ppm]\nppm_01=10*00.00,010*30.50\n");
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[ppm]\r\n") << QByteArray("\xEF\xBB\xBF[ppm]\r\nppm_01=10*00.00,010*30.50\r\n");
     }
     void header()

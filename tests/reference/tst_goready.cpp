@@ -191,7 +191,7 @@ private Q_SLOTS:
             QVERIFY(shown.contains("24 *"));
         } else {
             QCOMPARE(f.messages.errors().size(), 1);
-            QVERIFY(f.messages.errors().front().startsWith("Error of query opening pgo.fr3\n\r"));
+            QVERIFY(f.messages.errors().front().startsWith("Error of query opening pgo.fr3\n"));
             QVERIFY(shown.isEmpty());
         }
     }

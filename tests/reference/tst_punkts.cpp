@@ -271,22 +271,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("routes");
         QTest::addColumn<QString>("list");
-        QTest::newRow("one") << QStringList{"A - B"} << "\r\nA - B";
+        QTest::newRow("one") << QStringList{"A - B"} << "\nA - B";
         QTest::newRow("twice in one, once in another") << QStringList{"A - B", "A - B", "C - D"}
-                                                       << "\r\nA - B\r\nA - B\r\nC - D";
+                                                       << "\nA - B\nA - B\nC - D";
         QStringList ten, eleven;
         QString tenList;
         for (int i = 0; i < 10; ++i) {
             ten << QStringLiteral("R%1").arg(i);
-            tenList += QStringLiteral("\r\nR%1").arg(i);
+            tenList += QStringLiteral("\nR%1").arg(i);
         }
         eleven = ten;
         eleven << "R10";
         QTest::newRow("ten: all named") << ten << tenList;
-        QTest::newRow("eleven: first and dots") << eleven << "\r\nR0\n\r...";
+        QTest::newRow("eleven: first and dots") << eleven << "\nR0\n...";
         const QString longName(100, u'x');
         QTest::newRow("cut at 255") << QStringList{longName, longName, longName}
-                                    << QString("\r\n" + longName + "\r\n" + longName + "\r\n" + longName).left(255);
+                                    << QString("\n" + longName + "\n" + longName + "\n" + longName).left(255);
     }
     void refusalListsRoutes()
     {
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(f.points->locate(s.vor));
         Click(f, "BDel");
         QCOMPARE(f.messages.errors(),
-                 QStringList{"Deleting impossible, point there is in route:\n\r\r\nSecond\r\nFirst\r\nFirst"});
+                 QStringList{"Deleting impossible, point there is in route:\n\nSecond\nFirst\nFirst"});
         QCOMPARE(f.messages.messages.front().owner, f.window.get());
         QCOMPARE(f.count("SELECT COUNT(*) FROM Punkts"), 4);
         QCOMPARE(f.points->rowCount(), 4);

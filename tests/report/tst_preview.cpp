@@ -263,6 +263,20 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(suggested).absolutePath(), QDir::homePath());
     }
 
+    // The program's own files are never replaced by a report.
+    void saveAsPdfRefusesTheProgramsFiles()
+    {
+        test::TempProgramFolder folder;
+        folder.write(QStringLiteral("arvel.ini"), "[SETUP]\r\n");
+        RecordingMessages messages;
+        services.choosePdfFile = [&](QWidget*, const QString&) { return folder.file(QStringLiteral("arvel.ini")); };
+        open();
+        click("BSave");
+        QCOMPARE(messages.errors().size(), 1);
+        QVERIFY2(messages.errors()[0].contains(QStringLiteral("It is the program's settings file")), qPrintable(messages.errors()[0]));
+        QCOMPARE(folder.read(QStringLiteral("arvel.ini")), QByteArray("[SETUP]\r\n"));
+    }
+
     // Printing to a PDF printer: pages 2 to 3, two copies collated.
     void printRangeAndCopies()
     {

@@ -163,7 +163,7 @@ private Q_SLOTS:
         openEditor();
         const auto messages = printRefused();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, "Error of report opening pp.fr3\n\r" + f->folder.file("pp.fr3") + " does not exist");
+        QCOMPARE(messages[0].text, "Error of report opening pp.fr3\n" + f->folder.file("pp.fr3") + " does not exist");
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 

@@ -481,7 +481,7 @@ private Q_SLOTS:
         RecordingMessages messages;
         messages.answers = {answer};
         click("BOK");
-        QCOMPARE(messages.texts(), QStringList("In route no nor one point\n\rDelete route?"));
+        QCOMPARE(messages.texts(), QStringList("In route no nor one point\nDelete route?"));
         QVERIFY(!editor->isVisible());
         QCOMPARE(db::Scalar(f->db, QString("SELECT count(*) FROM Routes WHERE Code = %1").arg(route)).toInt(),
                  answer ? 0 : 1);

@@ -176,9 +176,10 @@ void WriteMagDecTable(const QString& path, const std::function<qint16(int, int)>
     f.write(bytes);
 }
 
-ToolRun RunTool(const QStringList& args, const QString& locale)
+namespace {
+
+ToolRun Run(QProcess& p, const QStringList& args, const QString& locale)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", locale);
     env.insert("LANG", locale);
@@ -187,6 +188,34 @@ ToolRun RunTool(const QStringList& args, const QString& locale)
     if (!p.waitForFinished(30000))
         return {-1, {}, QStringLiteral("timeout")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+ToolRun RunTool(const QStringList& args, const QString& locale)
+{
+    QProcess p;
+    return Run(p, args, locale);
+}
+
+ToolRun RunToolLimited(const QStringList& args, const ToolLimits& limits)
+{
+    QProcess p;
+    if (!limits.stdoutFile.isEmpty())
+        p.setStandardOutputFile(limits.stdoutFile);
+#ifdef Q_OS_UNIX
+    const qint64 size = limits.fileSize;
+    if (size >= 0) {
+        p.setChildProcessModifier([size] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(size);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+#endif
+    return Run(p, args, QStringLiteral("C.UTF-8"));
 }
 
 }  // namespace arvel::test

@@ -103,4 +103,13 @@ struct ToolRun
 // Runs the build's arvel-tool with `args`, LC_ALL and LANG set to `locale`.
 ToolRun RunTool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"));
 
+// What a run of arvel-tool works against.
+struct ToolLimits
+{
+    QString stdoutFile;    // standard output goes into this file (such as /dev/full) when set
+    qint64 fileSize = -1;  // no file the run writes can grow beyond this, when not negative: a
+                           // write past it fails as on a full disk (Unix; elsewhere no limit)
+};
+ToolRun RunToolLimited(const QStringList& args, const ToolLimits& limits);
+
 }  // namespace arvel::test
