@@ -133,29 +133,61 @@ private Q_SLOTS:
         QCOMPARE(db::Scalar(f->db, "SELECT H FROM Punkts WHERE ID = 'FAL'").toDouble(), 0.0);
     }
 
-    // Stored points are reused by ID (any case), type and position; airports
-    // by ID and type alone.
+    // Stored points are reused by ID (any case) and type within 5 km of the
+    // file's position; farther away a point of the same ID is another point.
     void matchingStoredPoints()
     {
-        const qint64 airport = f->punkt("aaaa", "Airport", "N10*00.00", "E010*00.00", 5.0);
+        const qint64 elsewhere = f->punkt("aaaa", "Airport", "N10*00.00", "E010*00.00", 5.0);
         const qint64 vor = f->punkt("xx", "VOR", "N57*00,00", "E033*00,00");
         f->punkt("XX", "NDB", "N57*00.00", "E033*00.00");
         const std::optional<ImportedRoute> r = import(writePlan("plan.pln", kTwoWaypoints));
         QVERIFY(r);
-        QCOMPARE(r->newPoints, 1);  // only BBBB
+        QCOMPARE(r->newPoints, 2);  // AAAA here, and BBBB
         db::Query q(f->db, QStringLiteral("SELECT Punkt FROM Points WHERE Route = %1 ORDER BY Number").arg(r->routeCode));
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.integer("Punkt"), airport);
+        QVERIFY(q.integer("Punkt") != elsewhere);
         QVERIFY(q.next());
         QCOMPARE(q.integer("Punkt"), vor);
-        // The stored airport is not changed by the file's other position.
-        QCOMPARE(db::Scalar(f->db, "SELECT LAT FROM Punkts WHERE Code = ?", {airport}).toString(), QString("N10*00.00"));
+        QCOMPARE(db::Scalar(f->db, "SELECT LAT FROM Punkts WHERE Code = ?", {elsewhere}).toString(), QString("N10*00.00"));
 
-        // A VOR of the same ID elsewhere is another point.
+        // A VOR moved by a rounding of the planner is the same VOR; 6 km away it is not.
         QByteArray moved = kTwoWaypoints;
         moved.replace("N57* 00.00'", "N57* 00.01'");
+        QCOMPARE(import(writePlan("moved.pln", moved))->newPoints, 0);
+        moved.replace("N57* 00.01'", "N57* 03.30'");
         QCOMPARE(import(writePlan("moved.pln", moved))->newPoints, 1);
+    }
+
+    // An airport ID shared by airports of several countries: the plan's CSR
+    // in Colombia was matched to the older CSR in Argentina, 4,675 km away.
+    void sharedAirportId()
+    {
+        f->punkt("CSR", "Airport", "S34*36.00", "W058*25.00");
+        const qint64 colombia = f->punkt("CSR", "Airport", "N04*40.10", "W074*08.00");
+        QByteArray plan = kTwoWaypoints;
+        plan.replace("waypoint.1=XX, V, N57* 00.00', E33* 00.00', +000000.00, ",
+                     "waypoint.1=CSR, A, N4* 40.10', W74* 08.00', +008360.00, ");
+        const std::optional<ImportedRoute> r = import(writePlan("csr.pln", plan));
+        QVERIFY(r);
+        QCOMPARE(db::Scalar(f->db, "SELECT Punkt FROM Points WHERE Route = ? AND Number = 2", {r->routeCode}).toLongLong(),
+                 colombia);
+    }
+
+    // A waypoint at 0 N 0 E has no usable position: it is the stored point of
+    // its ID and type, with a warning when there are several.
+    void withoutUsablePosition()
+    {
+        f->punkt("XX", "VOR", "N10*00.00", "E010*00.00");
+        const qint64 near = f->punkt("XX", "VOR", "N56*00.00", "E037*00.00");
+        QByteArray plan = kTwoWaypoints;
+        plan.replace("N57* 00.00', E33* 00.00'", "N0* 00.00', E0* 00.00'");
+        const std::optional<ImportedRoute> r = import(writePlan("zero.pln", plan));
+        QVERIFY(r);
+        QCOMPARE(db::Scalar(f->db, "SELECT Punkt FROM Points WHERE Route = ? AND Number = 2", {r->routeCode}).toLongLong(),
+                 near);
+        QCOMPARE(r->warnings.size(), 1);
+        QVERIFY(r->warnings[0].startsWith("XX (VOR): 2 points of this ID and type are in the database"));
     }
 
     // A point met twice in one file is stored once.
