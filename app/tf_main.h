@@ -38,6 +38,8 @@ struct StartupServices
     // Asks for a flight plan to import in `folder`; empty when cancelled.
     // Unset: a file-open dialog.
     std::function<QString(QWidget* owner, const QString& folder)> chooseFlightPlan;
+    // Asks for a route text to import; empty when cancelled. Unset: a text input dialog.
+    std::function<QString(QWidget* owner)> enterRouteText;
 };
 
 // The main window: the routes list QRoutes (the program's current route),
@@ -71,6 +73,8 @@ public:
     // Closed before the route editor opens when it is showing (route creation
     // asks for the editor while its dialog is still up).
     void setRouteCreationWindow(QWidget* window) { m_routeCreation = window; }
+    // Replaces the route text dialog of Paste route (tests).
+    void setEnterRouteText(std::function<QString(QWidget*)> enter) { m_services.enterRouteText = std::move(enter); }
 
     // The texts start-up showed on the splash, in order.
     const QStringList& startupStatuses() const { return m_statuses; }
@@ -79,6 +83,8 @@ public Q_SLOTS:
     void BCreateClick();
     void BEditClick();
     void BNewClick();
+    // A route typed or pasted as text (not in the original menu).
+    void PasteRoute1Click();
     void BDelClick();
     void BGOClick();
     void BQuitClick();
@@ -96,6 +102,7 @@ Q_SIGNALS:
     void createRequested();                       // show TF_RCreate
     void editRequested();                         // show TF_Points on the current route
     void importRequested(const QString& fileName); // import this flight plan
+    void routeTextRequested(const QString& text);  // import this route text
     void calculatingMORequested();                // show TF_GOReady
     void pointsRequested();                       // show TF_Punkts
     void beaconsRequested();                      // show TF_RSBN

@@ -7,7 +7,8 @@
 #include "db/database.h"
 #include "exchange/flightplan.h"
 #include "exchange/planexport.h"
-#include "exchange/planimport.h"
+#include "exchange/planformats.h"
+#include "exchange/routeimport.h"
 #include "exchange/q40.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
@@ -22,13 +23,29 @@ namespace {
 
 const QString kSaveFilter = QStringLiteral("Flight plans FS2004 (*.PLN)");
 
-QString AskSavePath(QWidget* owner, const QString& proposedPath, const FlightPlanSaveChooser& choose)
+QString AskSavePath(QWidget* owner, const QString& proposedPath, const FlightPlanSaveChooser& choose,
+                    PlanFileFormat format)
 {
     if (choose)
         return choose(owner, proposedPath);
+    const QString filter =
+        format == PlanFileFormat::Xml ? Tr(phrase::PlanFilterXml) + QStringLiteral(" (*.pln)") : kSaveFilter;
     // The replace question is the program's own, asked after ".PLN" is added.
-    return QFileDialog::getSaveFileName(owner, QString(), proposedPath, kSaveFilter, nullptr,
+    return QFileDialog::getSaveFileName(owner, QString(), proposedPath, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+// The import's summary, then the new route current in the list and open in the editor.
+void OpenImportedRoute(TF_Main& main, const std::optional<exchange::ImportedRoute>& imported)
+{
+    if (!imported)
+        return;
+    {
+        WaitCursor wait;
+        RequeryRoutesAt(main.QRoutes(), imported->routeCode);
+    }
+    ShowInformation(&main, exchange::ImportSummaryLines(*imported).join(u'\n'));
+    main.BEditClick();
 }
 
 }  // namespace
@@ -42,15 +59,17 @@ void ShowExportDone(QWidget* owner, const exchange::ExportResult& result)
 }
 
 void ExportFlightPlanCommand(QWidget* owner, qint64 route, const QString& apV, const QString& apP,
-                             const FlightPlanSaveChooser& choose)
+                             const FlightPlanSaveChooser& choose, PlanFileFormat format)
 {
     GuardedSlot(owner, [&] {
         Settings& settings = CurrentSettings();
         const QString folder = settings.PLNPath.isEmpty() ? ProgramFolder() : NativePath(settings.PLNPath);
-        QString proposed = WithTrailingSlash(folder) + exchange::ProposedFlightPlanName(apV, apP);
+        const bool xml = format == PlanFileFormat::Xml;
+        QString proposed = WithTrailingSlash(folder)
+            + (xml ? exchange::ProposedXmlPlanName(apV, apP) : exchange::ProposedFlightPlanName(apV, apP));
         QString file;
         for (;;) {
-            const QString chosen = AskSavePath(owner, proposed, choose);
+            const QString chosen = AskSavePath(owner, proposed, choose, format);
             if (chosen.isEmpty())
                 return;
             settings.PLNPath = FolderSetting(QFileInfo(chosen).absolutePath());
@@ -66,7 +85,8 @@ void ExportFlightPlanCommand(QWidget* owner, qint64 route, const QString& apV, c
         exchange::ExportResult result;
         {
             WaitCursor wait;
-            result = exchange::ExportFlightPlan(db::Connection(), route, file, owner);
+            result = xml ? exchange::ExportXmlFlightPlan(db::Connection(), route, file, owner)
+                         : exchange::ExportFlightPlan(db::Connection(), route, file, owner);
         }
         if (result.written)
             ShowExportDone(owner, result);
@@ -92,12 +112,21 @@ void ImportFlightPlanCommand(TF_Main& main, const QString& fileName)
         std::optional<exchange::ImportedRoute> imported;
         {
             WaitCursor wait;
-            imported = exchange::ImportFlightPlan(db::Connection(), fileName, CurrentSettings().FSPath, &main);
-            if (!imported)
-                return;
-            RequeryRoutesAt(main.QRoutes(), imported->routeCode);
+            imported = exchange::ImportPlanFile(db::Connection(), fileName, CurrentSettings().FSPath, &main);
         }
-        main.BEditClick();
+        OpenImportedRoute(main, imported);
+    });
+}
+
+void ImportRouteTextCommand(TF_Main& main, const QString& text)
+{
+    GuardedSlot(&main, [&] {
+        std::optional<exchange::ImportedRoute> imported;
+        {
+            WaitCursor wait;
+            imported = exchange::ImportRouteText(db::Connection(), text, CurrentSettings().FSPath, &main);
+        }
+        OpenImportedRoute(main, imported);
     });
 }
 

@@ -8,11 +8,14 @@
 #include "exchange/planexport.h"
 #include "exchange/planimport.h"
 #include "exchange/q40.h"
+#include "exchange/routeimport.h"
 #include "foundation/settings.h"
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
 #include <QDir>
+
+#include <functional>
 
 namespace arvel::cli {
 namespace {
@@ -48,33 +51,75 @@ int Finish(const exchange::ExportResult& result)
     return 0;
 }
 
+// Runs an import on the program's database; prints the new route's code and,
+// with `summary`, the lines of the import's summary.
+int RunImport(const std::function<std::optional<exchange::ImportedRoute>(const QSqlDatabase&)>& import, bool summary)
+{
+    QString error;
+    if (!OpenProgramDatabase(error))
+        return Fail(error);
+    const std::optional<exchange::ImportedRoute> imported = import(db::Connection());
+    db::CloseConnection();
+    if (!imported)
+        return 1;
+    Print(QString::number(imported->routeCode));
+    if (summary) {
+        for (const QString& line : exchange::ImportSummaryLines(*imported))
+            Print(line);
+    }
+    return 0;
+}
+
+int Export(const QStringList& args, const char* usage,
+           exchange::ExportResult (*write)(const QSqlDatabase&, qint64, const QString&, QObject*))
+{
+    if (args.size() != 2)
+        return Fail(QLatin1String(usage));
+    qint64 code = 0;
+    if (!Prepare(args[0], code))
+        return 1;
+    // The connection's handle must be gone before Finish closes it.
+    const exchange::ExportResult result = write(db::Connection(), code, args[1], nullptr);
+    return Finish(result);
+}
+
 }  // namespace
 
 int ImportPln(const QStringList& args)
 {
     if (args.size() != 1)
         return Fail(QStringLiteral("import-pln takes FILE"));
-    QString error;
-    if (!OpenProgramDatabase(error))
-        return Fail(error);
-    const std::optional<exchange::ImportedRoute> imported =
-        exchange::ImportFlightPlan(db::Connection(), args[0], CurrentSettings().FSPath);
-    db::CloseConnection();
-    if (!imported)
-        return 1;
-    Print(QString::number(imported->routeCode));
-    return 0;
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportFlightPlan(db, args[0], CurrentSettings().FSPath);
+    }, false);
+}
+
+int ImportPlan(const QStringList& args)
+{
+    if (args.size() != 1)
+        return Fail(QStringLiteral("import-plan takes FILE"));
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportPlanFile(db, args[0], CurrentSettings().FSPath);
+    }, true);
+}
+
+int ImportRoute(const QStringList& args)
+{
+    if (args.isEmpty())
+        return Fail(QStringLiteral("import-route takes \"ROUTE\""));
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportRouteText(db, args.join(u' '), CurrentSettings().FSPath);
+    }, true);
 }
 
 int ExportPln(const QStringList& args)
 {
-    if (args.size() != 2)
-        return Fail(QStringLiteral("export-pln takes CODE FILE"));
-    qint64 code = 0;
-    if (!Prepare(args[0], code))
-        return 1;
-    const exchange::ExportResult result = exchange::ExportFlightPlan(db::Connection(), code, args[1]);
-    return Finish(result);
+    return Export(args, "export-pln takes CODE FILE", exchange::ExportFlightPlan);
+}
+
+int ExportXml(const QStringList& args)
+{
+    return Export(args, "export-xml takes CODE FILE", exchange::ExportXmlFlightPlan);
 }
 
 int ExportQ40(const QStringList& args)

@@ -134,7 +134,7 @@ struct ProgramWindows
 
     ProgramWindows()
     {
-        routeEditor.setPointEditor(pointsList, [&pointEditor] {
+        routeEditor.setPointEditor(pointsList, [this] {
             pointEditor.setMode(TF_PPM::Mode::Edit);
             pointEditor.exec();
         });
