@@ -25,25 +25,30 @@ bool IsMark(QChar c)
 }
 
 // Digits with at most one decimal separator ("." or a "," followed by a
-// digit). More than 15 digits cannot be a coordinate and is refused.
+// digit). More than 15 digits cannot be a coordinate and is refused. Read
+// digit by digit: a plan holds thousands of these.
 std::optional<double> UnsignedNumber(const QString& s, qsizetype& i)
 {
-    QString t;
+    const qsizetype start = i;
+    double value = 0;
     while (i < s.size() && IsDigit(s[i]))
-        t += s[i++];
-    if (t.isEmpty())
+        value = value * 10 + (s[i++].unicode() - u'0');
+    if (i == start)
         return std::nullopt;
+    int digits = int(i - start);
     if (i + 1 < s.size() && (s[i] == u'.' || s[i] == u',') && IsDigit(s[i + 1])) {
-        t += u'.';
         ++i;
-        while (i < s.size() && IsDigit(s[i]))
-            t += s[i++];
+        double scale = 1;
+        while (i < s.size() && IsDigit(s[i])) {
+            scale *= 10;
+            value = value * 10 + (s[i++].unicode() - u'0');
+            ++digits;
+        }
+        value /= scale;
     }
-    if (t.size() > 15)
+    if (digits > 15)
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return value;
 }
 
 void SkipMarks(const QString& s, qsizetype& i)

@@ -21,6 +21,7 @@ namespace {
 struct Decoded
 {
     QString text;
+    QByteArray utf8;          // the bytes themselves when the reader can take them as they are
     QString unknownEncoding;  // set when the declaration names one we cannot read
 };
 
@@ -47,35 +48,35 @@ QString DecodeUtf16(const QByteArray& bytes, QStringConverter::Encoding encoding
 Decoded DecodeXml(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return {QString::fromUtf8(bytes.mid(3)), {}};
+        return {{}, bytes.mid(3), {}};
     if (bytes.startsWith("\xFF\xFE"))
-        return {DecodeUtf16(bytes.mid(2), QStringConverter::Utf16LE), {}};
+        return {DecodeUtf16(bytes.mid(2), QStringConverter::Utf16LE), {}, {}};
     if (bytes.startsWith("\xFE\xFF"))
-        return {DecodeUtf16(bytes.mid(2), QStringConverter::Utf16BE), {}};
+        return {DecodeUtf16(bytes.mid(2), QStringConverter::Utf16BE), {}, {}};
     if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0')
-        return {DecodeUtf16(bytes, QStringConverter::Utf16LE), {}};
+        return {DecodeUtf16(bytes, QStringConverter::Utf16LE), {}, {}};
     if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<')
-        return {DecodeUtf16(bytes, QStringConverter::Utf16BE), {}};
+        return {DecodeUtf16(bytes, QStringConverter::Utf16BE), {}, {}};
 
     const QString name = DeclaredEncoding(bytes);
     if (name.isEmpty() || name == u"utf-8" || name == u"utf8") {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return {text, {}};
-        return {QString::fromLatin1(bytes), {}};
+        // Valid UTF-8 goes to the reader as it is: decoding it here first
+        // cost as much as the whole reading.
+        if (QByteArrayView(bytes).isValidUtf8())
+            return {{}, bytes, {}};
+        return {QString::fromLatin1(bytes), {}, {}};
     }
     if (name == u"windows-1251" || name == u"cp1251")
-        return {DecodeCp1251(bytes), {}};
+        return {DecodeCp1251(bytes), {}, {}};
     if (name == u"iso-8859-1" || name == u"latin1" || name == u"windows-1252" || name == u"cp1252"
         || name == u"us-ascii" || name == u"ascii" || name == u"iso-8859-15")
-        return {QString::fromLatin1(bytes), {}};
+        return {QString::fromLatin1(bytes), {}, {}};
     if (name == u"utf-16" || name == u"utf-16le")
-        return {DecodeUtf16(bytes, QStringConverter::Utf16LE), {}};
+        return {DecodeUtf16(bytes, QStringConverter::Utf16LE), {}, {}};
     QStringDecoder other(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (other.isValid())
-        return {other.decode(bytes), {}};
-    return {{}, name};
+        return {other.decode(bytes), {}, {}};
+    return {{}, {}, name};
 }
 
 QString WaypointType(const QString& xmlType)
@@ -104,7 +105,13 @@ struct RawWaypoint
 class XmlPlanReader
 {
 public:
-    explicit XmlPlanReader(const QString& text) : m_xml(text) {}
+    explicit XmlPlanReader(const Decoded& decoded)
+    {
+        if (decoded.utf8.isNull())
+            m_xml.addData(decoded.text);
+        else
+            m_xml.addData(decoded.utf8);
+    }
 
     PlanReading read()
     {
@@ -352,7 +359,7 @@ PlanReading ReadXmlFlightPlan(const QByteArray& bytes)
         r.error = Tr(phrase::PlanXmlEncoding).arg(decoded.unknownEncoding);
         return r;
     }
-    XmlPlanReader reader(decoded.text);
+    XmlPlanReader reader(decoded);
     return reader.read();
 }
 
