@@ -377,8 +377,8 @@ void TF_Main::BNewClick()
 void TF_Main::PasteRoute1Click()
 {
     GuardedSlot(this, [&] {
-        const QString text = m_services.enterRouteText
-            ? m_services.enterRouteText(this)
+        const QString text = m_enterRouteText
+            ? m_enterRouteText(this)
             : QInputDialog::getText(this, ApplicationTitle(), Tr(phrase::RouteTextPrompt), QLineEdit::Normal,
                                     QGuiApplication::clipboard()->text().simplified().left(2000));
         if (text.trimmed().isEmpty())

@@ -38,8 +38,6 @@ struct StartupServices
     // Asks for a flight plan to import in `folder`; empty when cancelled.
     // Unset: a file-open dialog.
     std::function<QString(QWidget* owner, const QString& folder)> chooseFlightPlan;
-    // Asks for a route text to import; empty when cancelled. Unset: a text input dialog.
-    std::function<QString(QWidget* owner)> enterRouteText;
 };
 
 // The main window: the routes list QRoutes (the program's current route),
@@ -73,8 +71,9 @@ public:
     // Closed before the route editor opens when it is showing (route creation
     // asks for the editor while its dialog is still up).
     void setRouteCreationWindow(QWidget* window) { m_routeCreation = window; }
-    // Replaces the route text dialog of Paste route (tests).
-    void setEnterRouteText(std::function<QString(QWidget*)> enter) { m_services.enterRouteText = std::move(enter); }
+    // Asks for the route text of Paste route; empty when cancelled. Unset: a
+    // text input dialog prefilled from the clipboard (tests replace it).
+    void setEnterRouteText(std::function<QString(QWidget*)> enter) { m_enterRouteText = std::move(enter); }
 
     // The texts start-up showed on the splash, in order.
     const QStringList& startupStatuses() const { return m_statuses; }
@@ -128,6 +127,7 @@ private:
 
     std::unique_ptr<Ui::TF_Main> ui;
     StartupServices m_services;
+    std::function<QString(QWidget*)> m_enterRouteText;
     QPointer<TF_Start> m_splash;
     QPointer<QWidget> m_routeCreation;
     db::RowSet m_routes;

@@ -120,7 +120,7 @@ public:
         if (!IsName(m_xml, "SimBase.Document"))
             return Refused(Tr(phrase::PlanNotAPlan));
         bool found = false;
-        while (nextChild(1)) {
+        while (nextChild()) {
             if (IsName(m_xml, "FlightPlan.FlightPlan") && !found) {
                 found = true;
                 if (!readFlightPlan())
@@ -173,8 +173,9 @@ private:
         return true;
     }
 
-    // The next start element anywhere; false at the end or on an error.
-    bool nextElement()
+    // The next start element: anywhere, or with `child` only inside the
+    // element just started. False at the end (of that element) or on an error.
+    bool nextElement(bool child = false)
     {
         while (!m_xml.atEnd()) {
             m_xml.readNext();
@@ -182,24 +183,13 @@ private:
                 return false;
             if (m_xml.isStartElement())
                 return true;
+            if (child && m_xml.isEndElement())
+                return false;
         }
         return false;
     }
 
-    // The next child element of the element just started; false at its end.
-    bool nextChild(int)
-    {
-        while (!m_xml.atEnd()) {
-            m_xml.readNext();
-            if (!checkToken())
-                return false;
-            if (m_xml.isStartElement())
-                return true;
-            if (m_xml.isEndElement())
-                return false;
-        }
-        return false;
-    }
+    bool nextChild() { return nextElement(true); }
 
     QString text()
     {
@@ -209,7 +199,7 @@ private:
 
     bool readFlightPlan()
     {
-        while (nextChild(2)) {
+        while (nextChild()) {
             if (IsName(m_xml, "CruisingAlt"))
                 m_cruising = text();
             else if (IsName(m_xml, "DepartureID"))
@@ -234,14 +224,14 @@ private:
     {
         RawWaypoint w;
         w.attributeId = m_xml.attributes().value(QLatin1String("id")).toString();
-        while (nextChild(3)) {
+        while (nextChild()) {
             if (IsName(m_xml, "ATCWaypointType")) {
                 w.type = text().trimmed();
             } else if (IsName(m_xml, "WorldPosition")) {
                 w.position = text();
                 w.hasPosition = true;
             } else if (IsName(m_xml, "ICAO")) {
-                while (nextChild(4)) {
+                while (nextChild()) {
                     if (IsName(m_xml, "ICAOIdent"))
                         w.ident = text();
                     else

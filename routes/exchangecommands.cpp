@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace arvel {
 namespace {
 
@@ -35,17 +37,23 @@ QString AskSavePath(QWidget* owner, const QString& proposedPath, const FlightPla
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-// The import's summary, then the new route current in the list and open in the editor.
-void OpenImportedRoute(TF_Main& main, const std::optional<exchange::ImportedRoute>& imported)
+// Runs an import under the hourglass; then its summary, the new route
+// current in the list and open in the editor.
+void ImportAndOpen(TF_Main& main,
+                   const std::function<std::optional<exchange::ImportedRoute>(const QSqlDatabase&, const QString&)>& import)
 {
-    if (!imported)
-        return;
-    {
-        WaitCursor wait;
-        RequeryRoutesAt(main.QRoutes(), imported->routeCode);
-    }
-    ShowInformation(&main, exchange::ImportSummaryLines(*imported).join(u'\n'));
-    main.BEditClick();
+    GuardedSlot(&main, [&] {
+        std::optional<exchange::ImportedRoute> imported;
+        {
+            WaitCursor wait;
+            imported = import(db::Connection(), CurrentSettings().FSPath);
+            if (!imported)
+                return;
+            RequeryRoutesAt(main.QRoutes(), imported->routeCode);
+        }
+        ShowInformation(&main, exchange::ImportSummaryLines(*imported).join(u'\n'));
+        main.BEditClick();
+    });
 }
 
 }  // namespace
@@ -108,25 +116,15 @@ void ExportQ40Command(QWidget* owner, qint64 route)
 
 void ImportFlightPlanCommand(TF_Main& main, const QString& fileName)
 {
-    GuardedSlot(&main, [&] {
-        std::optional<exchange::ImportedRoute> imported;
-        {
-            WaitCursor wait;
-            imported = exchange::ImportPlanFile(db::Connection(), fileName, CurrentSettings().FSPath, &main);
-        }
-        OpenImportedRoute(main, imported);
+    ImportAndOpen(main, [&](const QSqlDatabase& db, const QString& fsPath) {
+        return exchange::ImportPlanFile(db, fileName, fsPath, &main);
     });
 }
 
 void ImportRouteTextCommand(TF_Main& main, const QString& text)
 {
-    GuardedSlot(&main, [&] {
-        std::optional<exchange::ImportedRoute> imported;
-        {
-            WaitCursor wait;
-            imported = exchange::ImportRouteText(db::Connection(), text, CurrentSettings().FSPath, &main);
-        }
-        OpenImportedRoute(main, imported);
+    ImportAndOpen(main, [&](const QSqlDatabase& db, const QString& fsPath) {
+        return exchange::ImportRouteText(db, text, fsPath, &main);
     });
 }
 

@@ -27,26 +27,6 @@ private:
 
     std::optional<ImportedRoute> importFile(const QString& path) { return ImportPlanFile(f->db, path, f->fsPath()); }
     std::optional<ImportedRoute> importText(const QString& text) { return ImportRouteText(f->db, text, f->fsPath()); }
-    QString writePlan(const QString& name, const QByteArray& bytes)
-    {
-        f->folder.write(name, bytes);
-        return f->folder.file(name);
-    }
-    void verifyNothingStored()
-    {
-        QCOMPARE(f->count("Routes"), 0);
-        QCOMPARE(f->count("Points"), 0);
-        QCOMPARE(f->count("Punkts"), 0);
-    }
-    QList<qint64> punktsOf(qint64 route)
-    {
-        QList<qint64> out;
-        db::Query q(f->db, "SELECT Punkt FROM Points WHERE Route = ? ORDER BY Number");
-        q.bind(route).exec();
-        while (q.next())
-            out << q.integer("Punkt");
-        return out;
-    }
 
 private Q_SLOTS:
     void init()
@@ -98,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(again);
         QCOMPARE(again->newPoints, 0);
         QCOMPARE(again->matched, waypoints);
-        QCOMPARE(punktsOf(again->routeCode), punktsOf(r->routeCode));
+        QCOMPARE(f->punktsOf(again->routeCode), f->punktsOf(r->routeCode));
     }
 
     // An ID shared by points far apart: the one within 5 km of the plan's
@@ -119,9 +99,9 @@ private Q_SLOTS:
             "<ATCWaypoint id=\"ZI\"><ATCWaypointType>NDB</ATCWaypointType>"
             "<WorldPosition>N4° 40' 0.00\",W74° 10' 0.00\"</WorldPosition></ATCWaypoint>"
             "</FlightPlan.FlightPlan></SimBase.Document>";
-        const std::optional<ImportedRoute> r = importFile(writePlan("csr.pln", plan));
+        const std::optional<ImportedRoute> r = importFile(f->writePlan("csr.pln", plan));
         QVERIFY(r);
-        const QList<qint64> punkts = punktsOf(r->routeCode);
+        const QList<qint64> punkts = f->punktsOf(r->routeCode);
         QCOMPARE(punkts.size(), 3);
         QCOMPARE(punkts[0], colombia);
         QCOMPARE(punkts[1], nearVor);
@@ -140,7 +120,7 @@ private Q_SLOTS:
         const qint64 moscow = f->punkt("MR", "NDB", "N56*17.33", "E037*45.50");
         const std::optional<ImportedRoute> r = importFile(ExchangeData("xml/no_position.pln"));
         QVERIFY(r);
-        QCOMPARE(punktsOf(r->routeCode)[1], moscow);
+        QCOMPARE(f->punktsOf(r->routeCode)[1], moscow);
         QCOMPARE(r->warnings, QStringList{"MR (NDB): 2 points of this ID and type are in the database; the one "
                                           "nearest to the previous point is taken."});
     }
@@ -150,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(!importFile(ExchangeData("xml/no_position.pln")));
         QCOMPARE(messages->errors(), QStringList{"MR (NDB) has no position in the plan and is not in the database. "
                                                  "The route is not imported."});
-        verifyNothingStored();
+        f->verifyNothingStored();
     }
 
     // Names too long for an ID get short ones that say what they are and stay
@@ -165,7 +145,7 @@ private Q_SLOTS:
                                "28 +53.000_+007.000 DRCT 35000 53.0 7.0\r\n"
                                "11 ANEKI DCT 35000 50.056944 8.014167\r\n"
                                "1 EGLL ADES 83 51.4775 -0.461333\r\n";
-        const std::optional<ImportedRoute> r = importFile(writePlan("latlon.fms", fms));
+        const std::optional<ImportedRoute> r = importFile(f->writePlan("latlon.fms", fms));
         QVERIFY(r);
         QCOMPARE(f->pointsOf(r->routeCode),
                  (QStringList{"EDDF Airport N50*01.99 E008*34.24", "N53E007 Intersection N53*00.00 E007*00.00",
@@ -183,7 +163,7 @@ private Q_SLOTS:
             "<ATCWaypoint id=\"Frankfurt/Main Airport\"><ATCWaypointType>User</ATCWaypointType>"
             "<WorldPosition>N52° 0' 0\",E8° 0' 0\"</WorldPosition></ATCWaypoint>"
             "</FlightPlan.FlightPlan></SimBase.Document>";
-        const std::optional<ImportedRoute> n = importFile(writePlan("names.pln", twoNames));
+        const std::optional<ImportedRoute> n = importFile(f->writePlan("names.pln", twoNames));
         QVERIFY(n);
         QCOMPARE(f->pointsOf(n->routeCode),
                  (QStringList{"FRANKFURT2 Intersection N50*00.00 E008*00.00", "FRANKFURTM Intersection N51*00.00 E008*00.00",
@@ -196,7 +176,7 @@ private Q_SLOTS:
         const QByteArray w = "<ATCWaypoint id=\"ANEKI\"><ATCWaypointType>Intersection</ATCWaypointType>"
                              "<WorldPosition>N50° 3' 25.00\",E8° 0' 51.00\"</WorldPosition></ATCWaypoint>";
         const std::optional<ImportedRoute> r =
-            importFile(writePlan("twice.pln", "<SimBase.Document><FlightPlan.FlightPlan>" + w + w + w
+            importFile(f->writePlan("twice.pln", "<SimBase.Document><FlightPlan.FlightPlan>" + w + w + w
                                                   + "</FlightPlan.FlightPlan></SimBase.Document>"));
         QVERIFY(r);
         QCOMPARE(r->waypoints, 3);
@@ -220,9 +200,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        QVERIFY(!importFile(writePlan("bad.pln", bytes)));
+        QVERIFY(!importFile(f->writePlan("bad.pln", bytes)));
         QCOMPARE(messages->errors(), QStringList{message});
-        verifyNothingStored();
+        f->verifyNothingStored();
     }
 
     void databaseFailure()
@@ -231,7 +211,7 @@ private Q_SLOTS:
                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QVERIFY(!importFile(ExchangeData("xml/eddf_egll_utf8.pln")));
         QCOMPARE(messages->errors(), QStringList{"Error of saving record [Points]"});
-        verifyNothingStored();
+        f->verifyNothingStored();
     }
 
     // A route text: points by ID nearest to the previous one, coordinates as
@@ -246,7 +226,7 @@ private Q_SLOTS:
         const std::optional<ImportedRoute> r = importText("UUEE/24L N0430F330 DCT MR DCT 5630N03500E ULLI");
         QCOMPARE(messages->texts(), QStringList());
         QVERIFY(r);
-        const QList<qint64> punkts = punktsOf(r->routeCode);
+        const QList<qint64> punkts = f->punktsOf(r->routeCode);
         QCOMPARE(punkts.size(), 4);
         QCOMPARE(punkts[0], uuee);
         QCOMPARE(punkts[1], mr);
@@ -304,10 +284,10 @@ private Q_SLOTS:
         const QByteArray xml = WriteXmlFlightPlan(*report);
         QVERIFY(xml.contains("<WorldPosition>S15° 30' 0.00\",W179° 59' 59.40\",+000000.00</WorldPosition>"));
         QVERIFY(xml.contains("<ATCWaypointType>User</ATCWaypointType>"));
-        const std::optional<ImportedRoute> r = importFile(writePlan("round.pln", xml));
+        const std::optional<ImportedRoute> r = importFile(f->writePlan("round.pln", xml));
         QVERIFY(r);
         QCOMPARE(r->newPoints, 0);
-        QCOMPARE(punktsOf(r->routeCode), punkts);
+        QCOMPARE(f->punktsOf(r->routeCode), punkts);
         QCOMPARE(db::Scalar(f->db, "SELECT FL FROM Routes WHERE Code = ?", {r->routeCode}).toLongLong(), qint64(10058));
         QCOMPARE(db::Scalar(f->db, "SELECT AP_P FROM Routes WHERE Code = ?", {r->routeCode}).toString(), QString("NSTU"));
     }
