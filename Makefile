@@ -4,6 +4,8 @@
 #   make build  configure and build only
 #   make test-sanitized  every test again under AddressSanitizer and UBSan (CI)
 #   make fuzz   run every fuzz target for FUZZ_SECONDS (clang, libFuzzer)
+#   make package  the Debian package build/arvel_VERSION_ARCH.deb, checked by lintian
+#   make dist   the portable program folder build/arvel-VERSION-linux-x86_64.tar.gz
 
 BUILD_DIR ?= build
 BIN_DIR   := $(BUILD_DIR)/bin
@@ -11,14 +13,15 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
-	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils
+	libbenchmark-dev libsqlite3-dev xvfb xauth ccache zlib1g-dev poppler-utils \
+	dpkg-dev librsvg2-bin lintian
 
 SAN_DIR      ?= build-asan
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build run test test-sanitized bench demo fuzz clean
+.PHONY: all deps build run test test-sanitized bench demo fuzz package dist clean
 
 all: build
 
@@ -80,6 +83,16 @@ fuzz: deps
 		$(FUZZ_DIR)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name; \
 	done
+
+# CPack writes the package (programs stripped, dependencies from
+# dpkg-shlibdeps); lintian exits non-zero on an error.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	lintian --tag-display-limit 0 $(BUILD_DIR)/arvel_*_$$(dpkg --print-architecture).deb
+	@ls -l $(BUILD_DIR)/arvel_*.deb
+
+dist: build
+	cmake --build $(BUILD_DIR) --target dist
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,13 +1,16 @@
 // arvel: the desktop program. It takes no command-line options; everything it
-// needs lies beside it in the program folder.
+// needs lies in the program folder: beside it, or the user's own folder when
+// it is installed (foundation/userfolder.h).
 
 #include "app/arvelapplication.h"
 #include "app/guimessages.h"
+#include "app/pictures.h"
 #include "app/tf_about.h"
 #include "app/tf_main.h"
 #include "app/tf_setup.h"
 #include "app/tf_start.h"
 #include "foundation/messages.h"
+#include "foundation/userfolder.h"
 #include "reference/beaconsdata.h"
 #include "reference/airportdata.h"
 #include "app/widgets/pointsdata.h"
@@ -27,12 +30,19 @@
 #include "routes/tf_rcreate.h"
 #include "app/widgets/tf_rsbnsel.h"
 
+#include <QIcon>
+
 int main(int argc, char** argv)
 {
     arvel::ArvelApplication app(argc, argv);
     arvel::GuiMessages messages;
     arvel::ScopedMessages installed(&messages);
     arvel::SetApplicationTitle(QStringLiteral("Arvel"));
+    // The desktop entry arvel.desktop and its icon belong to this program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("arvel"));
+    QApplication::setWindowIcon(QIcon(arvel::AboutPicture(QSize(64, 64))));
+    if (!arvel::SelectProgramFolder())
+        return 1;
 
     // The splash comes first and is painted before any other window exists.
     auto* splash = new arvel::TF_Start;

@@ -10,9 +10,9 @@ namespace Ui {
 class TF_About;
 }
 
-// The About dialog: the picture, the program's name and version. Its caption
-// is looked up once, when it is created, and does not follow a later change
-// of language.
+// The About dialog: the picture, the program's name and version, the program
+// folder in use. Its caption and texts are looked up once, when it is
+// created, and do not follow a later change of language.
 class TF_About : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/rowset.h"
+#include "foundation/version.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,7 +24,7 @@ class DataGrid;
 class TF_Start;
 
 // The program version shown in captions and the About window.
-inline const QString kVersion = QStringLiteral("4.0b");
+inline const QString kVersion = QStringLiteral(ARVEL_VERSION);
 
 // How start-up reaches the user beyond message boxes; tests replace both.
 struct StartupServices

@@ -148,7 +148,10 @@ QString Tr(const Phrase& phrase);
     X(PlanFilterFs9, "Flight plans MSFS2004") \
     X(PlanFilterFms, "X-Plane flight plans") \
     X(PlanFilterText, "Route texts") \
-    X(PlanFilterAllFiles, "All files")
+    X(PlanFilterAllFiles, "All files") \
+    /* The user's own program folder of an installed program (not in the original phrase set). */ \
+    X(UserFolderNotMade, "The folder for your files cannot be made or filled:") \
+    X(NewerShippedFiles, "This version of Arvel brings new versions of files you have changed. Your files are kept as they are; each new version lies beside yours:")
 
 // Section REPORT: captions printed in the reports.
 #define ARVEL_REPORT_PHRASES(X) \
@@ -223,6 +226,8 @@ QString Tr(const Phrase& phrase);
     X(km, "km.") \
     X(gr, "deg.") \
     X(FAboutTitle, "About") \
+    /* Not in the original phrase set: the About dialog's line above the folder in use. */ \
+    X(ProgramFolderInUse, "Your files are in:") \
     X(VORDME, "VORDME") \
     X(RSBN, "RSBN") \
     /* The title of the preview's file dialog (also its button's caption). */ \

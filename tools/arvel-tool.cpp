@@ -1,6 +1,9 @@
 // arvel-tool: the headless companion of the desktop program. It works on the
-// same program folder (arvel.ini, arveldb.adb) through the same core code.
+// same program folder (arvel.ini, arveldb.adb) through the same core code:
+// --dir FOLDER, else the folder the desktop program would use (its own, or
+// the user's when installed; foundation/userfolder.h).
 //
+//   arvel-tool --version
 //   arvel-tool [--dir FOLDER] init-db
 //   arvel-tool leg LAT1 LON1 LAT2 LON2
 //   arvel-tool [--dir FOLDER] magdec LAT LON
@@ -24,6 +27,8 @@
 
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
+#include "foundation/userfolder.h"
+#include "foundation/version.h"
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
@@ -44,6 +49,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: arvel-tool [--dir FOLDER] COMMAND ...\n"
+    "       arvel-tool --version\n"
+    "FOLDER: the program folder; without --dir, arvel-tool's own folder when it can be written,\n"
+    "else (installed) the user's folder ~/.local/share/Arvel/, made and filled on first use.\n"
     "  init-db                    create FOLDER/arveldb.adb with the empty schema\n"
     "  leg LAT1 LON1 LAT2 LON2    distance, courses and convergence between two positions\n"
     "  magdec LAT LON             magnetic declination from the simulator's table (FSPath of arvel.ini)\n"
@@ -91,10 +99,15 @@ int main(int argc, char** argv)
     SetMessages(&messages);
 
     QStringList args = app->arguments().mid(1);
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::fputs("arvel-tool " ARVEL_VERSION "\n", stdout);
+        return 0;
+    }
+    QString given;
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
         if (!QFileInfo(args[1]).isDir())
             return Fail(QStringLiteral("no folder %1").arg(args[1]));
-        SetProgramFolder(args[1]);
+        given = args[1];
         args = args.mid(2);
     }
     const std::map<QString, std::function<int(const QStringList&)>> commands = {
@@ -125,5 +138,7 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return Fail(QStringLiteral("unknown command '%1'").arg(args[0]));
     }
+    if (!SelectProgramFolder(given))
+        return 1;
     return it->second(args.mid(1));
 }

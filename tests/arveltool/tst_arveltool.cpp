@@ -1,3 +1,4 @@
+#include "foundation/version.h"
 #include "tests/support/testsupport.h"
 
 #include <QtTest>
@@ -50,6 +51,13 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(r.out.isEmpty());
+    }
+
+    void version()
+    {
+        const ToolRun r = RunTool({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("arvel-tool " ARVEL_VERSION "\n"));
     }
 
     void initDbOnce()
