@@ -20,12 +20,15 @@
 #include "ui_tf_main.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <cmath>
@@ -33,7 +36,17 @@
 namespace arvel {
 namespace {
 
-const QString kFlightPlanFilter = QStringLiteral("Flight plans MSFS2004 (*.pln);;All files (*.*)");
+// One dialog for every format the import reads; it tells them apart by content.
+QString FlightPlanFilter()
+{
+    return QStringList{Tr(phrase::PlanFilterAll) + QStringLiteral(" (*.pln *.PLN *.fms *.FMS *.txt *.TXT)"),
+                       Tr(phrase::PlanFilterFs9) + QStringLiteral(" (*.pln *.PLN)"),
+                       Tr(phrase::PlanFilterXml) + QStringLiteral(" (*.pln *.PLN)"),
+                       Tr(phrase::PlanFilterFms) + QStringLiteral(" (*.fms *.FMS)"),
+                       Tr(phrase::PlanFilterText) + QStringLiteral(" (*.txt *.TXT)"),
+                       Tr(phrase::PlanFilterAllFiles) + QStringLiteral(" (*.*)")}
+        .join(QStringLiteral(";;"));
+}
 
 // Line feed, then carriage return: the order the messages of start-up use.
 const QString& kBreak = kMessageBreak;
@@ -105,6 +118,7 @@ TF_Main::TF_Main(StartupServices services, QWidget* parent)
     connect(ui->ViewEdit1, &QAction::triggered, this, &TF_Main::BEditClick);
     connect(ui->BNew, &QPushButton::clicked, this, &TF_Main::BNewClick);
     connect(ui->Importpln1, &QAction::triggered, this, &TF_Main::BNewClick);
+    connect(ui->PasteRoute1, &QAction::triggered, this, &TF_Main::PasteRoute1Click);
     connect(ui->BDel, &QPushButton::clicked, this, &TF_Main::BDelClick);
     connect(ui->Delete1, &QAction::triggered, this, &TF_Main::BDelClick);
     connect(ui->BGO, &QPushButton::clicked, this, &TF_Main::BGOClick);
@@ -383,7 +397,7 @@ void TF_Main::BNewClick()
         const QString folder = settings.PLNPath.isEmpty() ? ProgramFolder() : NativePath(settings.PLNPath);
         const QString file = m_services.chooseFlightPlan
             ? m_services.chooseFlightPlan(this, folder)
-            : QFileDialog::getOpenFileName(this, QString(), folder, kFlightPlanFilter);
+            : QFileDialog::getOpenFileName(this, QString(), folder, FlightPlanFilter());
         if (file.isEmpty())
             return;
         settings.PLNPath = FolderSetting(QFileInfo(file).absolutePath());
@@ -391,6 +405,20 @@ void TF_Main::BNewClick()
         // Let the dialog leave the screen before the import's own work starts.
         QCoreApplication::processEvents();
         Q_EMIT importRequested(file);
+    });
+}
+
+void TF_Main::PasteRoute1Click()
+{
+    GuardedSlot(this, [&] {
+        const QString text = m_enterRouteText
+            ? m_enterRouteText(this)
+            : QInputDialog::getText(this, ApplicationTitle(), Tr(phrase::RouteTextPrompt), QLineEdit::Normal,
+                                    QGuiApplication::clipboard()->text().simplified().left(2000));
+        if (text.trimmed().isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        Q_EMIT routeTextRequested(text);
     });
 }
 

@@ -72,6 +72,9 @@ public:
     // Closed before the route editor opens when it is showing (route creation
     // asks for the editor while its dialog is still up).
     void setRouteCreationWindow(QWidget* window) { m_routeCreation = window; }
+    // Asks for the route text of Paste route; empty when cancelled. Unset: a
+    // text input dialog prefilled from the clipboard (tests replace it).
+    void setEnterRouteText(std::function<QString(QWidget*)> enter) { m_enterRouteText = std::move(enter); }
 
     // The texts start-up showed on the splash, in order.
     const QStringList& startupStatuses() const { return m_statuses; }
@@ -80,6 +83,8 @@ public Q_SLOTS:
     void BCreateClick();
     void BEditClick();
     void BNewClick();
+    // A route typed or pasted as text (not in the original menu).
+    void PasteRoute1Click();
     void BDelClick();
     void BGOClick();
     void BQuitClick();
@@ -100,6 +105,7 @@ Q_SIGNALS:
     void createRequested();                       // show TF_RCreate
     void editRequested();                         // show TF_Points on the current route
     void importRequested(const QString& fileName); // import this flight plan
+    void routeTextRequested(const QString& text);  // import this route text
     void calculatingMORequested();                // show TF_GOReady
     void pointsRequested();                       // show TF_Punkts
     void beaconsRequested();                      // show TF_RSBN
@@ -127,6 +133,7 @@ private:
 
     std::unique_ptr<Ui::TF_Main> ui;
     StartupServices m_services;
+    std::function<QString(QWidget*)> m_enterRouteText;
     QPointer<TF_Start> m_splash;
     QPointer<QWidget> m_routeCreation;
     db::RowSet m_routes;

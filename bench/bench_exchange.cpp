@@ -2,16 +2,21 @@
 // (ARVEL_BENCH_POINTS points, default 100,000): reading a 60-waypoint flight
 // plan, importing it (every waypoint looked up, the first time also stored),
 // and writing the files of a
-// 66-point route.
+// 66-point route; the import of one 2,000-waypoint route as an FS2004 plan
+// and as an XML flight plan, and the XML reader on 2,000 and 10,000 waypoints.
 //
-// Target: an import under 100 ms, so the hourglass barely shows.
+// Targets: an import under 100 ms, so the hourglass barely shows; the XML
+// plan's import within 1.3 times the FS2004 plan's of the same route; the
+// XML reader's time growing with the waypoints, no faster.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "exchange/flightplan.h"
 #include "exchange/navcomputer.h"
+#include "exchange/planformats.h"
 #include "exchange/planimport.h"
+#include "exchange/routeimport.h"
 #include "exchange/q40.h"
 #include "nav/magdec.h"
 
@@ -36,6 +41,39 @@ QByteArray Plan()
                    .arg(i).arg(50 + i % 10).arg(10 + i % 40).arg(i % 40)
                    .toLatin1();
     return out;
+}
+
+constexpr int kLongRoute = 2000;
+
+// One long route across Asia in both plan formats, point for point.
+QByteArray LongFs9Plan()
+{
+    QByteArray out = "[flightplan]\r\ncruising_altitude=35000\r\n"
+                     "departure_id=W0, N40* 00.00', E10* 00.00', +000000.00\r\n"
+                     "destination_id=W1999, N59* 59.00', E89* 59.00', +000000.00\r\n";
+    for (int i = 0; i < kLongRoute; ++i)
+        out += QStringLiteral("waypoint.%1=W%1, I, N%2* %3.00', E%4* %3.00', +000000.00, \r\n")
+                   .arg(i).arg(40 + i % 20).arg(i % 60, 2, 10, QLatin1Char('0')).arg(10 + i % 80)
+                   .toLatin1();
+    return out;
+}
+
+QByteArray XmlPlanOf(int waypoints)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"AceXML\" version=\"1,0\">\r\n"
+                     "    <FlightPlan.FlightPlan>\r\n        <CruisingAlt>35000</CruisingAlt>\r\n"
+                     "        <DepartureID>W0</DepartureID>\r\n";
+    for (int i = 0; i < waypoints; ++i) {
+        // Whole minutes: seconds 0, so the position is the FS2004 plan's to the hundredth.
+        out += QStringLiteral("        <ATCWaypoint id=\"W%1\">\r\n"
+                              "            <ATCWaypointType>Intersection</ATCWaypointType>\r\n"
+                              "            <WorldPosition>N%2° %3' 0.00\",E%4° %3' 0.00\",+000000.00</WorldPosition>\r\n"
+                              "            <ICAO>\r\n                <ICAOIdent>W%1</ICAOIdent>\r\n            </ICAO>\r\n"
+                              "        </ATCWaypoint>\r\n")
+                   .arg(i).arg(40 + i % 20).arg(i % 60).arg(10 + i % 80)
+                   .toUtf8();
+    }
+    return out + "    </FlightPlan.FlightPlan>\r\n</SimBase.Document>\r\n";
 }
 
 struct Fixture
@@ -75,8 +113,23 @@ struct Fixture
                 .bind(QStringLiteral("E0%1*00.00").arg(10 + k % 80)).exec();
         }
         t.commit();
+
+        longFs9 = database.dir.filePath("long.pln");
+        longXml = database.dir.filePath("long_xml.pln");
+        for (const auto& [path, bytes] : {std::pair{longFs9, LongFs9Plan()}, std::pair{longXml, XmlPlanOf(kLongRoute)}}) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return;
+            f.write(bytes);
+        }
+        // The long route's points stored once, so that both imports match them all.
+        if (!exchange::ImportFlightPlan(db, longFs9, nav::MagDecTablePath(fsPath)))
+            return;
         ok = true;
     }
+
+    QString longFs9;
+    QString longXml;
 };
 
 Fixture& Shared()
@@ -140,6 +193,47 @@ void BM_ImportFlightPlan(benchmark::State& state)
 }
 BENCHMARK(BM_ImportFlightPlan)->Unit(benchmark::kMillisecond);
 
+// The same route as an FS2004 plan and as an XML plan: one reader each, the
+// same matching and storing.
+void ImportLongPlan(benchmark::State& state, bool xml)
+{
+    Fixture& f = Shared();
+    if (!f.ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<exchange::ImportedRoute> r = xml
+            ? exchange::ImportPlanFile(db::Connection(), f.longXml, nav::MagDecTablePath(f.fsPath))
+            : exchange::ImportPlanFile(db::Connection(), f.longFs9, nav::MagDecTablePath(f.fsPath));
+        if (!r || r->newPoints != 0) {
+            state.SkipWithError("import failed or stored new points");
+            return;
+        }
+    }
+}
+
+void BM_ImportFs9Plan2000(benchmark::State& state)
+{
+    ImportLongPlan(state, false);
+}
+BENCHMARK(BM_ImportFs9Plan2000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportXmlPlan2000(benchmark::State& state)
+{
+    ImportLongPlan(state, true);
+}
+BENCHMARK(BM_ImportXmlPlan2000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXmlPlan(benchmark::State& state)
+{
+    const QByteArray bytes = XmlPlanOf(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exchange::ReadXmlFlightPlan(bytes));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadXmlPlan)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_WriteFiles(benchmark::State& state)
 {
     const nav::RouteReport route = Route66();
@@ -157,5 +251,6 @@ BENCHMARK(BM_WriteFiles)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    bench::CompareTo("BM_ImportXmlPlan2000", "BM_ImportFs9Plan2000", 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,11 +1,14 @@
 #include "exchange/planexport.h"
 
 #include "exchange/flightplan.h"
+#include "exchange/planformats.h"
 #include "foundation/messages.h"
 
 namespace arvel::exchange {
+namespace {
 
-ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
+ExportResult ExportWith(QByteArray (*write)(const nav::RouteReport&), const QSqlDatabase& db, qint64 routeCode,
+                        const QString& fileName, QObject* owner)
 {
     ExportResult result;
     result.path = fileName;
@@ -13,12 +16,24 @@ ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QS
     if (!route)
         return result;
     QString reason;
-    if (!ReplaceFileContent(fileName, WriteFlightPlan(*route), &reason)) {
+    if (!ReplaceFileContent(fileName, write(*route), &reason)) {
         ShowError(owner, SavingErrorText(fileName, reason));
         return result;
     }
     result.written = true;
     return result;
+}
+
+}  // namespace
+
+ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
+{
+    return ExportWith(WriteFlightPlan, db, routeCode, fileName, owner);
+}
+
+ExportResult ExportXmlFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
+{
+    return ExportWith(WriteXmlFlightPlan, db, routeCode, fileName, owner);
 }
 
 }  // namespace arvel::exchange

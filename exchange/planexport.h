@@ -20,4 +20,9 @@ namespace arvel::exchange {
 //     reason; an existing file stays as it was.
 ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner = nullptr);
 
+// The same as an XML flight plan (WriteXmlFlightPlan), for the simulators
+// after FS2004 and the planners for them.
+ExportResult ExportXmlFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName,
+                                 QObject* owner = nullptr);
+
 }  // namespace arvel::exchange

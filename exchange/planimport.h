@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/planstore.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -10,15 +12,6 @@ class QObject;
 // Flight plan import: one *.pln file becomes a new, not calculated route.
 namespace arvel::exchange {
 
-struct ImportedRoute
-{
-    qint64 routeCode = 0;
-    int waypoints = 0;  // route points written, one per waypoint of the file
-    int newPoints = 0;  // Punkts rows the database did not hold yet
-    // For the user when not empty: the identifiers longer than a stored ID,
-    // stored by their first 10 characters (PlanIdsShortened and the list).
-    QString note;
-};
 
 // Imports `fileName` into `db`: a Routes row named after the file (without
 // folder and extension, apostrophes turned into backquotes), FL from
@@ -29,13 +22,12 @@ struct ImportedRoute
 // declination table at `magDecTable` (nav::ProgramMagDecTablePath) and its
 // elevation H from the file.
 //
-// An identifier longer than 10 characters (a waypoint's, or the departure's
-// or destination's in AP_V / AP_P) is stored by its first 10; the result's
-// note names them.
-//
-// A waypoint is the stored point with the same ID (any case) and type and,
-// unless it is an airport, the same position: importing a plan again adds no
-// point. Among several such points the oldest is taken.
+// A waypoint is the stored point with the same ID (any case) and type within
+// kMatchRadiusKm of the file's position, the nearest of several (StorePlan):
+// importing a plan again adds no point, and an ID shared by airports of
+// several countries takes the one the plan means. A waypoint at 0 N 0 E has
+// no usable position: it is the stored point of
+// its ID and type, and the summary warns when there were several.
 //
 // All or nothing: the whole file is read and checked first, then the route,
 // the new points and the route points are written in one transaction. On any
@@ -48,6 +40,14 @@ struct ImportedRoute
 //   - a row cannot be written: "Error of saving record [Routes|Punkts|Points]".
 std::optional<ImportedRoute> ImportFlightPlan(const QSqlDatabase& db, const QString& fileName, const QString& magDecTable,
                                               QObject* owner = nullptr);
+
+// The same on the file's bytes, already read; `fileName` names the route and the messages.
+std::optional<ImportedRoute> ImportFlightPlanBytes(const QSqlDatabase& db, const QByteArray& bytes,
+                                                   const QString& fileName, const QString& magDecTable,
+                                                   QObject* owner = nullptr);
+
+// The bytes of a plan file, or nullopt after "Error of reading the file NAME".
+std::optional<QByteArray> ReadPlanFile(const QString& fileName, QObject* owner = nullptr);
 
 // The route name of a flight plan file: the file name without its folder and
 // without the text from its last "." on, apostrophes turned into backquotes.

@@ -217,7 +217,7 @@ constexpr std::array<CaptionEntry, 9> kTF_RSBNSel{{
     {{"LANGUAGE", "RSBN", "RSBN"}, T::Label, "RSBN", 0},
 }};
 
-constexpr std::array<CaptionEntry, 31> kTF_Points{{
+constexpr std::array<CaptionEntry, 32> kTF_Points{{
     {{"LANGUAGE", "FPointsTitle", "View/edit route"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Route", "Route"}, T::Text, "GBRoute", 0},
     {{"LANGUAGE", "Point", "Point"}, T::Text, "GBPPM", 0},
@@ -238,6 +238,8 @@ constexpr std::array<CaptionEntry, 31> kTF_Points{{
     {{"LANGUAGE", "Close", "Close"}, T::Text, "BOK", 0},
     {{"LANGUAGE", "Print", "Print"}, T::Text, "BPrint", 0},
     {{"LANGUAGE", "ExportToPLN", "Export to *.pln"}, T::Text, "BToPLN", 0},
+    // Not in the original window: the XML flight plan of the simulators after FS2004.
+    {{"LANGUAGE", "ExportToXML", "Export as XML flight plan"}, T::Text, "BToXML", 0},
     {{"LANGUAGE", "ExportToQ40", "Export to Q-40"}, T::Text, "BToQ40", 0},
     {{"LANGUAGE", "ExportToNA", "Export to NA"}, T::Text, "BToPSh", 0},
     {{"LANGUAGE", "Calculate", "Calculate"}, T::Text, "BCalc", 0},
@@ -299,6 +301,8 @@ constexpr std::array<CaptionEntry, 28> kTF_Main{{
     {{"LANGUAGE", "Settings", "Settings"}, T::Text, "Settings1", 0},
     {{"LANGUAGE", "ViewEdit", "View/edit"}, T::Text, "ViewEdit1", 0},
     {{"LANGUAGE", "ImportPln", "Import FS *.pln"}, T::Text, "Importpln1", 0},
+    // Not in the original menu: a route typed or pasted as text.
+    {{"LANGUAGE", "PasteRoute", "Paste route..."}, T::Text, "PasteRoute1", 0},
     {{"LANGUAGE", "Delete", "Delete"}, T::Text, "Delete1", 0},
     {{"LANGUAGE", "Routes", "Routes"}, T::Text, "LRoutes", 0},
     {{"LANGUAGE", "SearchByName", "Search by name"}, T::Hint, "PName", 0},

@@ -128,7 +128,6 @@ QString Tr(const Phrase& phrase);
     X(Q40NorthEastOnly, "The Q-40 takes points of the northern and eastern hemispheres only. Export impossible because of the point") \
     X(Q40PointsLeftOut, "The Q-40 holds 90 points. Points of the route not written:") \
     X(NALegsLeftOut, "The cell holds 65 legs. Legs of the route not written:") \
-    X(PlanIdsShortened, "Identifiers longer than 10 characters were stored by their first 10:") \
     /* Not in the original phrase set: why a file of the program itself is not replaced by an output. */ \
     X(OwnFileDatabase, "It is the program's database (or a file kept beside it): it is not replaced. Choose another file.") \
     X(OwnFileSettings, "It is the program's settings file: it is not replaced. Choose another file.") \
@@ -204,6 +203,30 @@ QString Tr(const Phrase& phrase);
     X(MagDecBackupKept, "The backup of the simulator's own table, %1, stays as it is.") \
     X(MagDecUpdated, "The declination table is updated for %1. Points already in the database keep their declinations.") \
     X(MagDecUpdateFailed, "The declination table could not be updated; the old file is as it was.") \
+    /* Plans of other programs and route texts (not in the original phrase set). A reason in brackets follows "Wrong format of the file NAME". */ \
+    X(PlanPointsMatched, "Points found in the database: %1") \
+    X(PlanPointsCreated, "New points: %1") \
+    X(PlanShortIds, "Short IDs made for long names: %1") \
+    X(PlanSeveralCandidates, "%1 (%2): %3 points of this ID and type are in the database; the one nearest to the previous point is taken.") \
+    X(PlanPointNotFound, "%1 (%2) has no position in the plan and is not in the database. The route is not imported.") \
+    X(PlanNotAPlan, "not a flight plan") \
+    X(PlanXmlDamaged, "the XML text is damaged or cut off at line %1") \
+    X(PlanXmlDtd, "document type declarations and entities are not accepted") \
+    X(PlanXmlEncoding, "the encoding %1 is not known") \
+    X(PlanTooFewWaypoints, "the plan holds fewer than two waypoints") \
+    X(PlanBadPosition, "waypoint %1 (%2): the position cannot be read or is out of range") \
+    X(PlanBadLine, "line %1 cannot be read") \
+    X(PlanWaypointCount, "%1 waypoints announced, %2 found") \
+    X(RouteTextTooShort, "The route holds fewer than two points.") \
+    X(RouteTextAirway, "%1 is an airway: airways are not in the database. Give the points of the route instead.") \
+    X(RouteTextUnknown, "%1 is not in the database.") \
+    X(RouteTextPrompt, "Route (points, DCT, coordinates such as 5630N03500E):") \
+    X(PlanFilterAll, "All flight plans") \
+    X(PlanFilterXml, "XML flight plans") \
+    X(PlanFilterFs9, "Flight plans MSFS2004") \
+    X(PlanFilterFms, "X-Plane flight plans") \
+    X(PlanFilterText, "Route texts") \
+    X(PlanFilterAllFiles, "All files") \
     /* The user's own program folder of an installed program (not in the original phrase set). */ \
     X(UserFolderNotMade, "The folder for your files cannot be made or filled:") \
     X(NewerShippedFiles, "This version of Arvel brings new versions of files you have changed. Your files are kept as they are; each new version lies beside yours:")

@@ -7,7 +7,8 @@
 #include "db/database.h"
 #include "exchange/flightplan.h"
 #include "exchange/planexport.h"
-#include "exchange/planimport.h"
+#include "exchange/planformats.h"
+#include "exchange/routeimport.h"
 #include "exchange/q40.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
@@ -18,18 +19,42 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace arvel {
 namespace {
 
 const QString kSaveFilter = QStringLiteral("Flight plans FS2004 (*.PLN)");
 
-QString AskSavePath(QWidget* owner, const QString& proposedPath, const FlightPlanSaveChooser& choose)
+QString AskSavePath(QWidget* owner, const QString& proposedPath, const FlightPlanSaveChooser& choose,
+                    PlanFileFormat format)
 {
     if (choose)
         return choose(owner, proposedPath);
+    const QString filter =
+        format == PlanFileFormat::Xml ? Tr(phrase::PlanFilterXml) + QStringLiteral(" (*.pln)") : kSaveFilter;
     // The replace question is the program's own, asked after ".PLN" is added.
-    return QFileDialog::getSaveFileName(owner, QString(), proposedPath, kSaveFilter, nullptr,
+    return QFileDialog::getSaveFileName(owner, QString(), proposedPath, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+// Runs an import under the hourglass; then its summary, the new route
+// current in the list and open in the editor.
+void ImportAndOpen(TF_Main& main,
+                   const std::function<std::optional<exchange::ImportedRoute>(const QSqlDatabase&, const QString&)>& import)
+{
+    GuardedSlot(&main, [&] {
+        std::optional<exchange::ImportedRoute> imported;
+        {
+            WaitCursor wait;
+            imported = import(db::Connection(), nav::ProgramMagDecTablePath());
+            if (!imported)
+                return;
+            RequeryRoutesAt(main.QRoutes(), imported->routeCode);
+        }
+        ShowInformation(&main, exchange::ImportSummaryLines(*imported).join(u'\n'));
+        main.BEditClick();
+    });
 }
 
 }  // namespace
@@ -43,15 +68,17 @@ void ShowExportDone(QWidget* owner, const exchange::ExportResult& result)
 }
 
 void ExportFlightPlanCommand(QWidget* owner, qint64 route, const QString& apV, const QString& apP,
-                             const FlightPlanSaveChooser& choose)
+                             const FlightPlanSaveChooser& choose, PlanFileFormat format)
 {
     GuardedSlot(owner, [&] {
         Settings& settings = CurrentSettings();
         const QString folder = settings.PLNPath.isEmpty() ? ProgramFolder() : NativePath(settings.PLNPath);
-        QString proposed = WithTrailingSlash(folder) + exchange::ProposedFlightPlanName(apV, apP);
+        const bool xml = format == PlanFileFormat::Xml;
+        QString proposed = WithTrailingSlash(folder)
+            + (xml ? exchange::ProposedXmlPlanName(apV, apP) : exchange::ProposedFlightPlanName(apV, apP));
         QString file;
         for (;;) {
-            const QString chosen = AskSavePath(owner, proposed, choose);
+            const QString chosen = AskSavePath(owner, proposed, choose, format);
             if (chosen.isEmpty())
                 return;
             settings.PLNPath = FolderSetting(QFileInfo(chosen).absolutePath());
@@ -67,7 +94,8 @@ void ExportFlightPlanCommand(QWidget* owner, qint64 route, const QString& apV, c
         exchange::ExportResult result;
         {
             WaitCursor wait;
-            result = exchange::ExportFlightPlan(db::Connection(), route, file, owner);
+            result = xml ? exchange::ExportXmlFlightPlan(db::Connection(), route, file, owner)
+                         : exchange::ExportFlightPlan(db::Connection(), route, file, owner);
         }
         if (result.written)
             ShowExportDone(owner, result);
@@ -89,18 +117,15 @@ void ExportQ40Command(QWidget* owner, qint64 route)
 
 void ImportFlightPlanCommand(TF_Main& main, const QString& fileName)
 {
-    GuardedSlot(&main, [&] {
-        std::optional<exchange::ImportedRoute> imported;
-        {
-            WaitCursor wait;
-            imported = exchange::ImportFlightPlan(db::Connection(), fileName, nav::ProgramMagDecTablePath(), &main);
-            if (!imported)
-                return;
-            RequeryRoutesAt(main.QRoutes(), imported->routeCode);
-        }
-        if (!imported->note.isEmpty())
-            ShowInformation(&main, imported->note);
-        main.BEditClick();
+    ImportAndOpen(main, [&](const QSqlDatabase& db, const QString& magDecTable) {
+        return exchange::ImportPlanFile(db, fileName, magDecTable, &main);
+    });
+}
+
+void ImportRouteTextCommand(TF_Main& main, const QString& text)
+{
+    ImportAndOpen(main, [&](const QSqlDatabase& db, const QString& magDecTable) {
+        return exchange::ImportRouteText(db, text, magDecTable, &main);
     });
 }
 

@@ -15,6 +15,8 @@ void ConnectRouteWindows(TF_Main& main, TF_RCreate& creation, TF_Points& editor)
     QObject::connect(&creation, &TF_RCreate::viewEditRequested, &main, &TF_Main::BEditClick);
     QObject::connect(&main, &TF_Main::importRequested, &main,
                      [&main](const QString& file) { ImportFlightPlanCommand(main, file); });
+    QObject::connect(&main, &TF_Main::routeTextRequested, &main,
+                     [&main](const QString& text) { ImportRouteTextCommand(main, text); });
 }
 
 }  // namespace arvel

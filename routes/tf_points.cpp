@@ -135,6 +135,7 @@ TF_Points::TF_Points(db::RowSet& routes, TF_PPMSel& picker, QWidget* parent)
     connect(ui->BCalc, &QPushButton::clicked, this, &TF_Points::BCalcClick);
     connect(ui->BPrint, &QPushButton::clicked, this, &TF_Points::BPrintClick);
     connect(ui->BToPLN, &QPushButton::clicked, this, &TF_Points::BToPLNClick);
+    connect(ui->BToXML, &QPushButton::clicked, this, &TF_Points::BToXMLClick);
     connect(ui->BToQ40, &QPushButton::clicked, this, &TF_Points::BToQ40Click);
     connect(ui->BToPSh, &QPushButton::clicked, this, &TF_Points::BToPShClick);
     connect(ui->BOK, &QPushButton::clicked, this, &TF_Points::BOKClick);
@@ -790,6 +791,15 @@ void TF_Points::BToPLNClick()
     const int row = routeRow();
     const auto text = [&](const char* field) { return m_routes.valueAt(row, QLatin1String(field)).toString(); };
     ExportFlightPlanCommand(this, m_route, text("AP_V"), text("AP_P"), m_saveChooser);
+}
+
+void TF_Points::BToXMLClick()
+{
+    if (!exportAllowed())
+        return;
+    const int row = routeRow();
+    const auto text = [&](const char* field) { return m_routes.valueAt(row, QLatin1String(field)).toString(); };
+    ExportFlightPlanCommand(this, m_route, text("AP_V"), text("AP_P"), m_saveChooser, PlanFileFormat::Xml);
 }
 
 void TF_Points::BToQ40Click()

@@ -110,6 +110,7 @@ public Q_SLOTS:
     void BCalcClick();
     void BPrintClick();
     void BToPLNClick();
+    void BToXMLClick();
     void BToQ40Click();
     void BToPShClick();
     void C1Click();

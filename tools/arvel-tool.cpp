@@ -14,7 +14,10 @@
 //   arvel-tool [--dir FOLDER] runways AIRPORT_CODE
 //   arvel-tool [--dir FOLDER] mo AIRPORT_CODE [OUT.pdf]
 //   arvel-tool [--dir FOLDER] import-pln FILE
+//   arvel-tool [--dir FOLDER] import-plan FILE
+//   arvel-tool [--dir FOLDER] import-route "ROUTE"
 //   arvel-tool [--dir FOLDER] export-pln CODE FILE
+//   arvel-tool [--dir FOLDER] export-xml CODE FILE
 //   arvel-tool [--dir FOLDER] export-q40 CODE
 //   arvel-tool [--dir FOLDER] export-na CODE Varnek|Oskelo|Trumava [CELL]
 //   arvel-tool [--dir FOLDER] import-world [--countries RU,UA,...] [--data DIR]
@@ -63,8 +66,12 @@ constexpr const char* kUsage =
     "  mo AIRPORT_CODE [OUT.pdf]  run the MO calculation, print its rows (ID LAT LON, then RUNWAY MC X Y per\n"
     "                             runway, tab-separated) and write the MO report to OUT.pdf when given\n"
     "  import-pln FILE            import a flight plan as a new route and print its code\n"
+    "  import-plan FILE           import a flight plan of any format (FS2004 or XML .pln, X-Plane .fms,\n"
+    "                             a route text) as a new route; print its code and the import's summary\n"
+    "  import-route \"ROUTE\"       import a route text (UUEE DCT MR DCT 5630N03500E ULLI) the same way\n"
     "  export-pln CODE FILE       write calculated route CODE as a flight plan to FILE (replaced; \".PLN\"\n"
     "                             added when the name holds no \".pln\")\n"
+    "  export-xml CODE FILE       write calculated route CODE as an XML flight plan to FILE (replaced)\n"
     "  export-q40 CODE            write route CODE into the Q-40 configuration below FSPath\n"
     "  export-na CODE AIRCRAFT [CELL]  write route CODE for Varnek or Oskelo (cell 1-20, default 1)\n"
     "                             or Trumava into its data folder below FSPath\n"
@@ -125,7 +132,10 @@ int main(int argc, char** argv)
         {QStringLiteral("runways"), Runways},
         {QStringLiteral("mo"), MO},
         {QStringLiteral("import-pln"), ImportPln},
+        {QStringLiteral("import-plan"), ImportPlan},
+        {QStringLiteral("import-route"), ImportRoute},
         {QStringLiteral("export-pln"), ExportPln},
+        {QStringLiteral("export-xml"), ExportXml},
         {QStringLiteral("export-q40"), ExportQ40},
         {QStringLiteral("export-na"), ExportNa},
         {QStringLiteral("import-world"), ImportWorld},

@@ -9,12 +9,16 @@
 #include "exchange/planexport.h"
 #include "exchange/planimport.h"
 #include "exchange/q40.h"
+#include "exchange/routeimport.h"
+#include "foundation/phrasebook.h"
+#include "nav/magdec.h"
 #include "foundation/settings.h"
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
-#include "nav/magdec.h"
 
 #include <QDir>
+
+#include <functional>
 
 namespace arvel::cli {
 namespace {
@@ -31,38 +35,79 @@ int Finish(const exchange::ExportResult& result)
     return 0;
 }
 
+// Runs an import on the program's database; prints the new route's code and,
+// with `summary`, the lines of the import's summary.
+int RunImport(const std::function<std::optional<exchange::ImportedRoute>(const QSqlDatabase&)>& import, bool summary)
+{
+    QString error;
+    if (!OpenProgramDatabase(error))
+        return Fail(error);
+    const std::optional<exchange::ImportedRoute> imported = import(db::Connection());
+    db::CloseConnection();
+    if (!imported)
+        return 1;
+    Print(QString::number(imported->routeCode));
+    if (summary) {
+        for (const QString& line : exchange::ImportSummaryLines(*imported))
+            Print(line);
+    } else if (!imported->shortIds.isEmpty()) {
+        Print(Tr(phrase::PlanShortIds).arg(imported->shortIds.join(QStringLiteral(", "))));
+    }
+    return 0;
+}
+
+int Export(const QStringList& args, const char* usage,
+           exchange::ExportResult (*write)(const QSqlDatabase&, qint64, const QString&, QObject*))
+{
+    if (args.size() != 2)
+        return Fail(QLatin1String(usage));
+    // The name the route editor's save dialog would give it.
+    const QString file = exchange::WithFlightPlanExtension(args[1]);
+    if (RefusedOutput(file))
+        return 1;
+    return RunOnRoute(args[0], [&](qint64 code) {
+        UseDotNumbers();
+        return Finish(write(db::Connection(), code, file, nullptr));
+    });
+}
+
 }  // namespace
 
 int ImportPln(const QStringList& args)
 {
     if (args.size() != 1)
         return Fail(QStringLiteral("import-pln takes FILE"));
-    QString error;
-    if (!OpenProgramDatabase(error))
-        return Fail(error);
-    const std::optional<exchange::ImportedRoute> imported =
-        exchange::ImportFlightPlan(db::Connection(), args[0], nav::ProgramMagDecTablePath());
-    db::CloseConnection();
-    if (!imported)
-        return 1;
-    Print(QString::number(imported->routeCode));
-    if (!imported->note.isEmpty())
-        Print(imported->note);
-    return 0;
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportFlightPlan(db, args[0], nav::ProgramMagDecTablePath());
+    }, false);
+}
+
+int ImportPlan(const QStringList& args)
+{
+    if (args.size() != 1)
+        return Fail(QStringLiteral("import-plan takes FILE"));
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportPlanFile(db, args[0], nav::ProgramMagDecTablePath());
+    }, true);
+}
+
+int ImportRoute(const QStringList& args)
+{
+    if (args.isEmpty())
+        return Fail(QStringLiteral("import-route takes \"ROUTE\""));
+    return RunImport([&](const QSqlDatabase& db) {
+        return exchange::ImportRouteText(db, args.join(u' '), nav::ProgramMagDecTablePath());
+    }, true);
 }
 
 int ExportPln(const QStringList& args)
 {
-    if (args.size() != 2)
-        return Fail(QStringLiteral("export-pln takes CODE FILE"));
-    // The name the route editor's save dialog would give it.
-    const QString file = exchange::WithFlightPlanExtension(args[1]);
-    if (RefusedOutput(file))
-        return 1;
-    return RunOnRoute(args[0], [&file](qint64 code) {
-        UseDotNumbers();
-        return Finish(exchange::ExportFlightPlan(db::Connection(), code, file));
-    });
+    return Export(args, "export-pln takes CODE FILE", exchange::ExportFlightPlan);
+}
+
+int ExportXml(const QStringList& args)
+{
+    return Export(args, "export-xml takes CODE FILE", exchange::ExportXmlFlightPlan);
 }
 
 int ExportQ40(const QStringList& args)

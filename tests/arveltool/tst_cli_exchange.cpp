@@ -1,4 +1,4 @@
-// arvel-tool import-pln, export-pln, export-q40, export-na on random
+// arvel-tool import-pln, import-plan, import-route, export-pln, export-xml, export-q40, export-na on random
 // calculated routes, compared byte for byte with a writer of the file layouts
 // written here from their description alone (plain C formatting over the
 // stored rows), and a plan exported and imported again.
@@ -347,7 +347,46 @@ private Q_SLOTS:
                 QCOMPARE(back.rows[k].lon, route.rows[k].lon);
             }
             QCOMPARE(punkts, storedPoints);
+
+            // As an XML flight plan, read back by import-plan: the same points again.
+            const QString xml = folder.path() + "plans/" + code + ".xml.pln";
+            r = RunTool({"--dir", folder.path(), "export-xml", code, xml});
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
+            QVERIFY(ReadFile(xml).contains("<SimBase.Document"));
+            r = RunTool({"--dir", folder.path(), "import-plan", xml});
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(tag + r.err));
+            const QStringList lines = r.out.trimmed().split(u'\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[1], QStringLiteral("Points found in the database: %1").arg(route.rows.size()));
+            QCOMPARE(lines[2], QString("New points: 0"));
+            QVERIFY(db::OpenConnection(folder.file(db::kDatabaseFileName)));
+            const Route fromXml = ReadRoute(db::Connection(), lines[0].toLongLong());
+            db::CloseConnection();
+            QCOMPARE(fromXml.rows.size(), route.rows.size());
+            for (std::size_t k = 0; k < fromXml.rows.size(); ++k) {
+                QCOMPARE(fromXml.rows[k].id, route.rows[k].id);
+                QCOMPARE(fromXml.rows[k].lat, route.rows[k].lat);
+                QCOMPARE(fromXml.rows[k].lon, route.rows[k].lon);
+            }
         }
+    }
+
+    // A route text becomes a route: its code and the summary are printed.
+    void importRoute()
+    {
+        QVERIFY(db::OpenConnection(folder.file(db::kDatabaseFileName)));
+        const Route route = ReadRoute(db::Connection(), routes.front());
+        db::CloseConnection();
+        QString text = QString::fromStdString(route.rows.front().id) + " DCT 5630N03500E N0430F330 "
+            + QString::fromStdString(route.rows.back().id);
+        const ToolRun r = RunTool({"--dir", folder.path(), "import-route", text});
+        QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(r.err));
+        const QStringList lines = r.out.trimmed().split(u'\n');
+        QCOMPARE(lines.mid(1, 2), (QStringList{"Points found in the database: 2", "New points: 1"}));
+        QVERIFY(lines.size() >= 3);
+        const ToolRun airway = RunTool({"--dir", folder.path(), "import-route", text.replace("DCT", "UL984")});
+        QCOMPARE(airway.exitCode, 1);
+        QVERIFY2(airway.err.startsWith("error: UL984 is an airway"), qPrintable(airway.err));
     }
 
     void refusals_data()
@@ -363,6 +402,8 @@ private Q_SLOTS:
         QTest::newRow("no route for a plan") << QStringList{"export-pln", "999", "x.pln"} << "error: no route with code 999";
         QTest::newRow("not calculated") << QStringList{"export-pln", "UNCALCULATED", "x.pln"} << "error: Route no calculate";
         QTest::newRow("no file") << QStringList{"import-pln", "missing.pln"} << "error: Error of reading the file missing.pln";
+        QTest::newRow("no plan file") << QStringList{"import-plan", "missing.fms"} << "error: Error of reading the file missing.fms";
+        QTest::newRow("export-xml arguments") << QStringList{"export-xml", "1"} << "error: export-xml takes CODE FILE";
     }
     void refusals()
     {

@@ -134,6 +134,32 @@ struct ExchangeFixture
         return route(punkts, legs, true, 1.5, 9449, apV, apP);
     }
 
+    // A plan file in the program folder; its path.
+    QString writePlan(const QString& name, const QByteArray& bytes)
+    {
+        folder.write(name, bytes);
+        return folder.file(name);
+    }
+
+    // An import that failed left no route, route point or point behind.
+    void verifyNothingStored() const
+    {
+        QCOMPARE(count("Routes"), 0);
+        QCOMPARE(count("Points"), 0);
+        QCOMPARE(count("Punkts"), 0);
+    }
+
+    // Punkts.Code of the route's points in order.
+    QList<qint64> punktsOf(qint64 route) const
+    {
+        QList<qint64> out;
+        db::Query q(db, "SELECT Punkt FROM Points WHERE Route = ? ORDER BY Number");
+        q.bind(route).exec();
+        while (q.next())
+            out << q.integer("Punkt");
+        return out;
+    }
+
     // "ID Type LAT LON" of the route's points in order.
     QStringList pointsOf(qint64 route) const
     {

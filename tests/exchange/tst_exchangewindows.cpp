@@ -7,6 +7,7 @@
 #include "routes/routewindows.h"
 #include "routes/tf_points.h"
 #include "app/widgets/tf_ppmsel.h"
+#include "exchange/planformats.h"
 #include "routes/tf_psh.h"
 #include "routes/tf_rcreate.h"
 #include "tests/exchange/exchangefixture.h"
@@ -282,12 +283,80 @@ private Q_SLOTS:
             editor->reject();
         });
         Click(main->button("BNew"));
-        QCOMPARE(messages->texts(), QStringList());
+        QCOMPARE(messages->texts(), QStringList{"Points found in the database: 0\nNew points: 6"});
         QVERIFY(shownRoute != 0);
         QCOMPARE(shownPoints, 6);
         QCOMPARE(main->QRoutes().integer("Code"), shownRoute);
         QCOMPARE(main->QRoutes().text("Name"), QString("fs9_planner"));
         QVERIFY(CurrentSettings().PLNPath.endsWith(QDir::toNativeSeparators("exchange/pln/")));
+    }
+
+    // The same dialog takes the other formats; Paste route takes a route text.
+    void importOtherFormats_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("points");
+        QTest::newRow("XML") << "xml/scel_sawh_bom.pln" << 4;
+        QTest::newRow("X-Plane") << "fms/eddf_egll_v11.fms" << 5;
+    }
+    void importOtherFormats()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, points);
+        planToImport = ExchangeData(file);
+        int shownPoints = 0;
+        WhenShown(*editor, [&] {
+            shownPoints = editor->QPPM().rowCount();
+            editor->reject();
+        });
+        main->menuAction("Importpln1")->trigger();
+        QCOMPARE(messages->errors(), QStringList());
+        QCOMPARE(shownPoints, points);
+    }
+
+    void pasteRoute()
+    {
+        f->punkt("UUEE", "Airport", "N55*58.23", "E037*24.93");
+        f->punkt("ULLI", "Airport", "N59*48.02", "E030*15.75");
+        QString entered = "UUEE DCT 5630N03500E ULLI";
+        main->setEnterRouteText([&](QWidget*) { return entered; });
+        int shownPoints = 0;
+        WhenShown(*editor, [&] {
+            shownPoints = editor->QPPM().rowCount();
+            editor->reject();
+        });
+        main->menuAction("PasteRoute1")->trigger();
+        QCOMPARE(messages->texts(), QStringList{"Points found in the database: 2\nNew points: 1\n"
+                                                "Short IDs made for long names: 5630N03500E → N56E035"});
+        QCOMPARE(shownPoints, 3);
+        QCOMPARE(main->QRoutes().text("Name"), QString("UUEE - ULLI"));
+
+        messages->clear();
+        entered = "UUEE B145 ULLI";
+        shownPoints = 0;
+        main->menuAction("PasteRoute1")->trigger();
+        QCOMPARE(messages->errors(),
+                 QStringList{"B145 is an airway: airways are not in the database. Give the points of the route instead."});
+        QCOMPARE(shownPoints, 0);
+    }
+
+    // Export as XML flight plan: the same dialog, a name of its own, a file our import reads back.
+    void editorExportToXml()
+    {
+        CurrentSettings().PLNPath = f->folder.path() + "plans/";
+        QStringList proposed;
+        editor->setFlightPlanSaveChooser([&](QWidget*, const QString& path) {
+            proposed << path;
+            return proposed.size() == 1 ? f->folder.path() + "xmlplan.pln" : QString();
+        });
+        openEditorOn(calculated);
+        Click(editorChild("BToXML"));
+        QCOMPARE(proposed, QStringList{f->folder.path() + "plans/UUEE to ULLI (by Arvel).pln"});
+        QCOMPARE(messages->texts(), QStringList{"Export is made successfully"});
+        editor->reject();
+        const QByteArray xml = ReadBytes(f->folder.path() + "xmlplan.pln");
+        QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document"));
+        QCOMPARE(exchange::ReadXmlFlightPlan(xml).plan.waypoints.size(), size_t(3));
     }
 
     void failedImportOpensNothing()

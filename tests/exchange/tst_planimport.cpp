@@ -37,17 +37,6 @@ private:
     {
         return ImportFlightPlan(f->db, path, nav::MagDecTablePath(f->fsPath()));
     }
-    QString writePlan(const QString& name, const QByteArray& bytes)
-    {
-        f->folder.write(name, bytes);
-        return f->folder.file(name);
-    }
-    void verifyNothingStored()
-    {
-        QCOMPARE(f->count("Routes"), 0);
-        QCOMPARE(f->count("Points"), 0);
-        QCOMPARE(f->count("Punkts"), 0);
-    }
 
 private Q_SLOTS:
     void init()
@@ -133,29 +122,61 @@ private Q_SLOTS:
         QCOMPARE(db::Scalar(f->db, "SELECT H FROM Punkts WHERE ID = 'FAL'").toDouble(), 0.0);
     }
 
-    // Stored points are reused by ID (any case), type and position; airports
-    // by ID and type alone.
+    // Stored points are reused by ID (any case) and type within 5 km of the
+    // file's position; farther away a point of the same ID is another point.
     void matchingStoredPoints()
     {
-        const qint64 airport = f->punkt("aaaa", "Airport", "N10*00.00", "E010*00.00", 5.0);
+        const qint64 elsewhere = f->punkt("aaaa", "Airport", "N10*00.00", "E010*00.00", 5.0);
         const qint64 vor = f->punkt("xx", "VOR", "N57*00,00", "E033*00,00");
         f->punkt("XX", "NDB", "N57*00.00", "E033*00.00");
-        const std::optional<ImportedRoute> r = import(writePlan("plan.pln", kTwoWaypoints));
+        const std::optional<ImportedRoute> r = import(f->writePlan("plan.pln", kTwoWaypoints));
         QVERIFY(r);
-        QCOMPARE(r->newPoints, 1);  // only BBBB
+        QCOMPARE(r->newPoints, 2);  // AAAA here, and BBBB
         db::Query q(f->db, QStringLiteral("SELECT Punkt FROM Points WHERE Route = %1 ORDER BY Number").arg(r->routeCode));
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.integer("Punkt"), airport);
+        QVERIFY(q.integer("Punkt") != elsewhere);
         QVERIFY(q.next());
         QCOMPARE(q.integer("Punkt"), vor);
-        // The stored airport is not changed by the file's other position.
-        QCOMPARE(db::Scalar(f->db, "SELECT LAT FROM Punkts WHERE Code = ?", {airport}).toString(), QString("N10*00.00"));
+        QCOMPARE(db::Scalar(f->db, "SELECT LAT FROM Punkts WHERE Code = ?", {elsewhere}).toString(), QString("N10*00.00"));
 
-        // A VOR of the same ID elsewhere is another point.
+        // A VOR moved by a rounding of the planner is the same VOR; 6 km away it is not.
         QByteArray moved = kTwoWaypoints;
         moved.replace("N57* 00.00'", "N57* 00.01'");
-        QCOMPARE(import(writePlan("moved.pln", moved))->newPoints, 1);
+        QCOMPARE(import(f->writePlan("moved.pln", moved))->newPoints, 0);
+        moved.replace("N57* 00.01'", "N57* 03.30'");
+        QCOMPARE(import(f->writePlan("moved.pln", moved))->newPoints, 1);
+    }
+
+    // An airport ID shared by airports of several countries: the plan's CSR
+    // in Colombia was matched to the older CSR in Argentina, 4,675 km away.
+    void sharedAirportId()
+    {
+        f->punkt("CSR", "Airport", "S34*36.00", "W058*25.00");
+        const qint64 colombia = f->punkt("CSR", "Airport", "N04*40.10", "W074*08.00");
+        QByteArray plan = kTwoWaypoints;
+        plan.replace("waypoint.1=XX, V, N57* 00.00', E33* 00.00', +000000.00, ",
+                     "waypoint.1=CSR, A, N4* 40.10', W74* 08.00', +008360.00, ");
+        const std::optional<ImportedRoute> r = import(f->writePlan("csr.pln", plan));
+        QVERIFY(r);
+        QCOMPARE(db::Scalar(f->db, "SELECT Punkt FROM Points WHERE Route = ? AND Number = 2", {r->routeCode}).toLongLong(),
+                 colombia);
+    }
+
+    // A waypoint at 0 N 0 E has no usable position: it is the stored point of
+    // its ID and type, with a warning when there are several.
+    void withoutUsablePosition()
+    {
+        f->punkt("XX", "VOR", "N10*00.00", "E010*00.00");
+        const qint64 near = f->punkt("XX", "VOR", "N56*00.00", "E037*00.00");
+        QByteArray plan = kTwoWaypoints;
+        plan.replace("N57* 00.00', E33* 00.00'", "N0* 00.00', E0* 00.00'");
+        const std::optional<ImportedRoute> r = import(f->writePlan("zero.pln", plan));
+        QVERIFY(r);
+        QCOMPARE(db::Scalar(f->db, "SELECT Punkt FROM Points WHERE Route = ? AND Number = 2", {r->routeCode}).toLongLong(),
+                 near);
+        QCOMPARE(r->warnings.size(), 1);
+        QVERIFY(r->warnings[0].startsWith("XX (VOR): 2 points of this ID and type are in the database"));
     }
 
     // A point met twice in one file is stored once.
@@ -164,7 +185,7 @@ private Q_SLOTS:
         QByteArray loop = kTwoWaypoints;
         loop.replace("waypoint.2=BBBB", "waypoint.3=BBBB");
         loop += "waypoint.2=XX, V, N57* 00.00', E33* 00.00', +000000.00, \r\n";
-        const std::optional<ImportedRoute> r = import(writePlan("loop.pln", loop));
+        const std::optional<ImportedRoute> r = import(f->writePlan("loop.pln", loop));
         QVERIFY(r);
         QCOMPARE(r->waypoints, 4);
         QCOMPARE(r->newPoints, 3);
@@ -200,7 +221,7 @@ private Q_SLOTS:
         QFETCH(qint64, fl);
         QByteArray plan = kTwoWaypoints;
         plan.replace("cruising_altitude=31000", line);
-        const std::optional<ImportedRoute> r = import(writePlan("fl.pln", plan));
+        const std::optional<ImportedRoute> r = import(f->writePlan("fl.pln", plan));
         QVERIFY(r);
         QCOMPARE(db::Scalar(f->db, "SELECT FL FROM Routes").toLongLong(), fl);
     }
@@ -222,34 +243,34 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        QVERIFY(!import(writePlan("bad.pln", bytes)));
+        QVERIFY(!import(f->writePlan("bad.pln", bytes)));
         QCOMPARE(messages->errors(), QStringList{message});
-        verifyNothingStored();
+        f->verifyNothingStored();
     }
 
     void unreadableFile()
     {
         QVERIFY(!import(f->folder.file("missing.pln")));
         QCOMPARE(messages->errors(), QStringList{"Error of reading the file missing.pln"});
-        verifyNothingStored();
+        f->verifyNothingStored();
     }
 
     // New points need the declination table; points already stored do not.
     void declinationTable()
     {
         QFile::remove(nav::MagDecTablePath(f->fsPath()));
-        QVERIFY(!import(writePlan("plan.pln", kTwoWaypoints)));
+        QVERIFY(!import(f->writePlan("plan.pln", kTwoWaypoints)));
         QCOMPARE(messages->errors().size(), 1);
         QVERIFY(messages->errors()[0].startsWith(
             "The magnetic declination of the new points cannot be read from the simulator's table."));
         QVERIFY(messages->errors()[0].contains("magdec.bgl"));
-        verifyNothingStored();
+        f->verifyNothingStored();
 
         messages->clear();
         f->punkt("AAAA", "Airport", "N55*58.40", "E037*24.90");
         f->punkt("XX", "VOR", "N57*00.00", "E033*00.00");
         f->punkt("BBBB", "Airport", "N59*48.02", "E030*15.75");
-        const std::optional<ImportedRoute> r = import(writePlan("plan.pln", kTwoWaypoints));
+        const std::optional<ImportedRoute> r = import(f->writePlan("plan.pln", kTwoWaypoints));
         QVERIFY(r);
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(f->count("Punkts"), 3);
@@ -271,11 +292,11 @@ private Q_SLOTS:
         QFETCH(QString, trigger);
         QFETCH(QString, message);
         db::Exec(f->db, "CREATE TEMP TRIGGER fail " + trigger + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-        QVERIFY(!import(writePlan("plan.pln", kTwoWaypoints)));
+        QVERIFY(!import(f->writePlan("plan.pln", kTwoWaypoints)));
         QCOMPARE(messages->errors(), QStringList{message});
-        verifyNothingStored();
+        f->verifyNothingStored();
         db::Exec(f->db, "DROP TRIGGER fail");
-        QVERIFY(import(writePlan("plan.pln", kTwoWaypoints)));
+        QVERIFY(import(f->writePlan("plan.pln", kTwoWaypoints)));
     }
 };
 

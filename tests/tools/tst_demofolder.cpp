@@ -3,7 +3,10 @@
 #include "foundation/settings.h"
 #include "nav/coords.h"
 #include "nav/magdec.h"
+#include "exchange/planformats.h"
+#include "exchange/routeimport.h"
 #include "exchange/worlddata.h"
+#include "nav/routereport.h"
 #include "nav/wmm.h"
 #include "tools/demofolder.h"
 
@@ -219,6 +222,45 @@ private Q_SLOTS:
 
     // Every output is checked on its own: existing files stay byte for byte,
     // a missing one is made again.
+    // Every demo route written as an XML flight plan and imported again is
+    // the same points, and stores none.
+    void demoRoutesRoundTrip()
+    {
+        QTemporaryDir dir;
+        QVERIFY(BuildDemoFolder({dir.path(), kData}).ok);
+        const DemoDatabase d(dir.path());
+        const qint64 punkts = d.count(QStringLiteral("SELECT count(*) FROM Punkts"));
+        const auto routePoints = [&](qint64 route) {
+            QList<qint64> out;
+            db::Query q(d.db(), QStringLiteral("SELECT Punkt FROM Points WHERE Route = ? ORDER BY Number"));
+            q.bind(route).exec();
+            while (q.next())
+                out << q.integer(QStringLiteral("Punkt"));
+            return out;
+        };
+        db::Query routes(d.db(), QStringLiteral("SELECT Code FROM Routes ORDER BY Code"));
+        routes.exec();
+        QList<qint64> codes;
+        while (routes.next())
+            codes << routes.integer(QStringLiteral("Code"));
+        QVERIFY(!codes.isEmpty());
+        for (const qint64 code : codes) {
+            const std::optional<nav::RouteReport> report = nav::ReadRouteReport(d.db(), code);
+            QVERIFY(report);
+            const QString file = dir.filePath(QStringLiteral("route%1.pln").arg(code));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(WriteXmlFlightPlan(*report));
+            out.close();
+            const std::optional<ImportedRoute> back =
+                ImportPlanFile(d.db(), file, nav::MagDecTablePath(WithTrailingSlash(dir.path()) + kDemoSimulatorFolder + u'/'));
+            QVERIFY(back);
+            QCOMPARE(back->newPoints, 0);
+            QCOMPARE(routePoints(back->routeCode), routePoints(code));
+        }
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM Punkts")), punkts);
+    }
+
     void keepsWhatExists()
     {
         QTemporaryDir dir;
