@@ -367,8 +367,9 @@ private Q_SLOTS:
         menu->addSeparator();
         QAction* c2 = menu->addAction(QStringLiteral("x"));
         ApplyWindowCaptions(&points, "TF_Points", QStringLiteral("test.lng"));
-        QCOMPARE(c1->text(), QStringLiteral("Punkt properties"));
-        QCOMPARE(c2->text(), QStringLiteral("Аэропорт"));
+        // With their mnemonics, in the letters of the text shown.
+        QCOMPARE(c1->text(), QStringLiteral("&Punkt properties"));
+        QCOMPARE(c2->text(), QStringLiteral("&Аэропорт"));
 
         // Hints.
         QWidget punkts;
