@@ -205,7 +205,10 @@ private Q_SLOTS:
         const FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
         QVERIFY2(printing.report, qPrintable(printing.message + u' ' + printing.reason));
         const Document& doc = printing.report->document;
-        QCOMPARE(doc.pages.size(), std::size_t(1));
+        // The log, then the route map page: the map as a picture of its own.
+        QCOMPARE(doc.pages.size(), std::size_t(2));
+        QVERIFY(std::any_of(doc.pages[1].items.begin(), doc.pages[1].items.end(),
+                            [](const DocItem& i) { return i.kind == DocItem::Kind::Picture && i.picture; }));
         QCOMPARE(doc.page.paperSize(), QSizeF(297, 210));
         const double total = RouteDistance(f.db, f.route);
         for (int row = 0; row < 5; ++row)
@@ -297,7 +300,7 @@ private Q_SLOTS:
         const QString pdf = f.folder.file("log.pdf");
         const ToolRun r = RunTool({"--dir", f.folder.path(), "print-log", QString::number(f.route), pdf});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("written %1 (1 pages)\n").arg(pdf));
+        QCOMPARE(r.out, QStringLiteral("written %1 (2 pages)\n").arg(pdf));
         QVERIFY(!r.err.contains(QLatin1String("error")));
         QCOMPARE(test::PdfPageSize(pdf), QStringLiteral("842 x 595 pts (A4)"));
         // Wrapped headings come back with a line break between their words.
