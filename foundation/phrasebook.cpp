@@ -283,7 +283,7 @@ constexpr std::array<CaptionEntry, 15> kTF_Punkts{{
     {{"LANGUAGE", "MagDec", "Mag. dec."}, T::Column, "G1", 6},
 }};
 
-constexpr std::array<CaptionEntry, 28> kTF_Main{{
+constexpr std::array<CaptionEntry, 29> kTF_Main{{
     {{"LANGUAGE", "FMainTitle", "Navigational calculator"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Quit", "Quit"}, T::Text, "BQuit", 0},
     {{"LANGUAGE", "Create", "Create"}, T::Text, "BCreate", 0},

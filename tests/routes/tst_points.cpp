@@ -83,7 +83,7 @@ private:
     QString distanceBetween(qint64 a, qint64 b)
     {
         const auto position = [this](qint64 punkt) {
-            arvel::db::Query q(this->db, QStringLiteral("SELECT LAT, LON FROM Punkts WHERE Code = %1").arg(punkt));
+            arvel::db::Query q(this->f->db, QStringLiteral("SELECT LAT, LON FROM Punkts WHERE Code = %1").arg(punkt));
             q.exec();
             q.next();
             return nav::Position{nav::StoredCoordToRadians(q.value(0).toString()),
