@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "exchange/worlddata.h"
 #include "foundation/filepaths.h"
+#include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "foundation/settings.h"
 #include "nav/magdec.h"
@@ -33,11 +34,11 @@ QString SimulatorFolderProblem(const QString& fsPath)
     const QString table = nav::MagDecTablePath(fsPath);
     const QString shown = QDir::toNativeSeparators(QFileInfo(table).absoluteFilePath());
     if (fsPath.isEmpty() || !QFileInfo(table).isFile())
-        return Tr(phrase::MagDecFileNotFound) + QStringLiteral("\n\r") + shown;
+        return Tr(phrase::MagDecFileNotFound) + kMessageBreak + shown;
     const std::optional<double> d = nav::MagneticDeclination(kTestLatitude, kTestLongitude, fsPath);
     if (d && *d != 0)
         return QString();
-    return shown + QStringLiteral("\n\r") + Tr(phrase::NotMagDecFile);
+    return shown + kMessageBreak + Tr(phrase::NotMagDecFile);
 }
 
 bool EnsureOwnMagDecTable(QString* error)
@@ -49,7 +50,7 @@ bool EnsureOwnMagDecTable(QString* error)
     QString reason;
     const auto model = nav::MagneticModel::load(cof, &reason);
     if (!model) {
-        *error = Tr(phrase::FileNotFound) + QStringLiteral("\n\r") + QDir::toNativeSeparators(cof);
+        *error = Tr(phrase::FileNotFound) + kMessageBreak + QDir::toNativeSeparators(cof);
         return false;
     }
     const QByteArray bytes = nav::MagDecTableBytes(*model, nav::DecimalYear(QDate::currentDate()));

@@ -120,15 +120,17 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
                                         "VALUES (?, ?, ?, ?, TRUE, ?, NULL, ?, ?)")),
       m_updateBeacon(db, QStringLiteral("UPDATE RSBN SET ID = ?, Name = ?, LAT = ?, LON = ?, FVOR = TRUE, Freq = ?, "
                                         "Channel = NULL, Angle = ?, Range = ? WHERE Code = ?")),
-      m_recordPoint(db, RecordSql(kAirportKind)),
-      m_recordRunway(db, RecordSql(kRunwayKind)),
-      m_recordBeacon(db, RecordSql(kBeaconKind))
+      m_db(db)
 {
 }
 
 void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
 {
-    db::Query& q = kind == kRunwayKind ? m_recordRunway : kind == kBeaconKind ? m_recordBeacon : m_recordPoint;
+    std::optional<db::Query>& statement =
+        kind == kRunwayKind ? m_recordRunway : kind == kBeaconKind ? m_recordBeacon : m_recordPoint;
+    if (!statement)
+        statement.emplace(m_db, RecordSql(kind == kRunwayKind || kind == kBeaconKind ? kind : kAirportKind));
+    db::Query& q = *statement;
     q.rebind().bind(kind).bind(source).bind(code).exec();
 }
 

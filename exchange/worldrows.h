@@ -85,7 +85,9 @@ public:
     void updateBeacon(qint64 code, const WorldBeacon& b);
 
     // Books row `code` of `kind` as made from data row `source`, with the
-    // values it holds now as the ones written.
+    // values it holds now as the ones written. The bookkeeping statements are
+    // prepared at the first record: a writer that books nothing (the demo
+    // folder) needs no WorldRows table.
     void record(const QString& kind, const QString& source, qint64 code);
 
 private:
@@ -96,9 +98,10 @@ private:
     db::Query m_clearCorrection;
     db::Query m_insertBeacon;
     db::Query m_updateBeacon;
-    db::Query m_recordPoint;
-    db::Query m_recordRunway;
-    db::Query m_recordBeacon;
+    QSqlDatabase m_db;
+    std::optional<db::Query> m_recordPoint;
+    std::optional<db::Query> m_recordRunway;
+    std::optional<db::Query> m_recordBeacon;
 };
 
 }  // namespace arvel::exchange

@@ -324,7 +324,7 @@ bool TF_Beacon::save()
         // declination table no point could be given its declination, and the
         // user adds it through the point editor.
         if (!editing && !rsbn) {
-            if (const auto ms = nav::MagneticDeclination(lat, lon, CurrentSettings().FSPath))
+            if (const auto ms = nav::MagneticDeclinationFromTable(lat, lon, nav::ProgramMagDecTablePath()))
                 AddVorPointOfBeacon(db, id, b.name, lat, lon, b.freq, nav::RoundTenth(*ms));
         }
         transaction.commit();

@@ -184,6 +184,10 @@ void TF_Points::ApplyLanguage(const QString& languageFile)
         widest = std::max(widest, b->sizeHint().width());
     for (QPushButton* b : commands)
         b->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth());
+    // The map's splitter would squeeze the points below what their titles and
+    // columns need; the map gives way instead.
+    ui->GBPoints->setMinimumWidth(0);
+    ui->GBPoints->setMinimumWidth(ui->GBPoints->minimumSizeHint().width());
     ui->Map->applyLanguage();
 }
 

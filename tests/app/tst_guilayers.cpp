@@ -12,6 +12,7 @@
 #include "nav/coords.h"
 #include "tests/support/testsupport.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -319,6 +320,16 @@ private Q_SLOTS:
         for (const char* name : {"LMagDecNote", "LMagDecFile"})
             (new QLabel(page2))->setObjectName(QLatin1String(name));
         (new QPushButton(page2))->setObjectName(QStringLiteral("BMagDec"));
+        (new QLabel(page2))->setObjectName(QStringLiteral("LRefreshNote"));
+        (new QPushButton(page2))->setObjectName(QStringLiteral("BRefreshMs"));
+        // The simulator page.
+        auto* page3 = new QWidget;
+        page3->setObjectName(QStringLiteral("Tab3"));
+        tabs->addTab(page3, QStringLiteral("z"));
+        for (const char* name : {"LFSPath", "LNAData", "LVarnek", "LOskelo", "LTrumava"})
+            (new QLabel(page3))->setObjectName(QLatin1String(name));
+        (new QPushButton(page3))->setObjectName(QStringLiteral("BFSPath"));
+        (new QCheckBox(page3))->setObjectName(QStringLiteral("CNoSim"));
         QCOMPARE(ApplyWindowCaptions(&setup, "TF_Setup", QStringLiteral("test.lng")), QStringList());
         QCOMPARE(setup.windowTitle(), QStringLiteral("Настройки"));
         QCOMPARE(ok->text(), QStringLiteral("Ладно"));

@@ -176,7 +176,8 @@ private Q_SLOTS:
         CurrentSettings().FSPath = f.folder.path() + QStringLiteral("fs\\");
         const QString table = nav::MagDecTablePath(CurrentSettings().FSPath);
         QDir().mkpath(QFileInfo(table).absolutePath());
-        test::WriteMagDecTable(table, [](int column, int) { return qint16(column * 64); });
+        // Plausible beside the model: zero but for the columns around the beacon.
+        test::WriteMagDecTable(table, [](int column, int) { return qint16(column >= 30 && column <= 45 ? column * 64 : 0); });
         Entry vor;
         vor.id = QStringLiteral("MR");
         vor.name = QStringLiteral("Sheremetyevo");

@@ -403,8 +403,9 @@ private Q_SLOTS:
         const FlightLogPrinting printing = PrepareFlightLog(f.db, f.route, FlightLogTemplatePath());
         QVERIFY(printing.report);
         const Document& doc = printing.report->document;
-        QVERIFY(doc.pages.size() >= 3);
-        for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+        // The last page is the route map's own.
+        QVERIFY(doc.pages.size() >= 4);
+        for (std::size_t p = 0; p + 1 < doc.pages.size(); ++p) {
             const double top = p == 0 ? 7 + 14 : 7;
             QCOMPARE(TextAtOrEmpty(doc.pages[p], kTableLeft + 24, top + 4), QStringLiteral("Point"));
             QCOMPARE(TextAtOrEmpty(doc.pages[p], kTableLeft + 150, top + 2), QStringLiteral("MPU"));

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(ApplyWindowCaptions(editor.get(), "TF_Points", QString()), QStringList());
         QCOMPARE(editor->windowTitle(), QString("View/edit route"));
         QCOMPARE(child<QPushButton>("BDelM")->text(), QString("Delete correction"));
-        QCOMPARE(child<QMenu>("PMenu1")->actions().at(1)->text(), QString("Airport properties"));
+        // The menu's mnemonics are the program's own, not the language file's.
+        QCOMPARE(child<QMenu>("PMenu1")->actions().at(1)->text().remove(u'&'), QString("Airport properties"));
     }
 
     void showsTheRouteAndItsPoints()
