@@ -60,6 +60,7 @@ void TF_Map::FormShow()
     MapView& view = ui->Map->view();
     view.setDatabase(index);
     view.setNotes(read.notes);
+    ui->Map->focusSearch();
     if (!m_framed) {
         m_framed = true;
         // The first time: the database's own extent, no wider than a hemisphere's view.

@@ -454,9 +454,16 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
     std::vector<bool> taken(size_t(cols * rows), false);
     // A route point's cell is the route's: the database's own symbol and
     // label of the same point (or a neighbour crowding it) would double it.
+    std::vector<QPointF> reserved;
     for (const std::optional<QPointF>& r : m_routePx)
-        if (r && view.contains(*r))
-            taken[size_t(int(r->y() / kCell) * cols + int(r->x() / kCell))] = true;
+        if (r)
+            reserved.push_back(*r);
+    // So is a search's find, ringed and named in bold below.
+    if (c.marked && *c.marked < all.size())
+        reserved.push_back(proj.toScreen(all[*c.marked].pos));
+    for (const QPointF& r : reserved)
+        if (view.contains(r))
+            taken[size_t(int(r.y() / kCell) * cols + int(r.x() / kCell))] = true;
     std::vector<std::pair<size_t, QPointF>> byPriority[6];
     if (any) {
         const double radius = proj.viewRadius();
@@ -491,22 +498,28 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
             m_pointsPx.emplace_back(i, s);
         }
     }
-    for (const auto& [i, s] : m_pointsPx) {
-        if (labelBudget-- <= 0)
-            break;
-        labels.draw(p, fm, s, all[i].id, QColor(0x20, 0x20, 0x20));
-    }
     if (c.marked && *c.marked < all.size()) {
+        // The find first: its bold name takes its place before any other label.
         const QPointF s = proj.toScreen(all[*c.marked].pos);
         p.setPen(QPen(kSelectedColour, 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(s, 10, 10);
         p.setFont(MapFont(p, 11, true));
         const QFontMetricsF bold(p.font());
+        const QString& id = all[*c.marked].id;
+        const QPointF at = s + QPointF(12, -12);
+        labels.place(QRectF(at.x(), at.y() - bold.ascent(), bold.horizontalAdvance(id), bold.height()));
         p.setPen(Qt::black);
-        p.drawText(s + QPointF(12, -12), all[*c.marked].id);
-        m_pointsPx.emplace_back(*c.marked, s);
+        p.drawText(at, id);
+        p.setFont(MapFont(p, 10));
     }
+    for (const auto& [i, s] : m_pointsPx) {
+        if (labelBudget-- <= 0)
+            break;
+        labels.draw(p, fm, s, all[i].id, QColor(0x20, 0x20, 0x20));
+    }
+    if (c.marked && *c.marked < all.size())
+        m_pointsPx.emplace_back(*c.marked, proj.toScreen(all[*c.marked].pos));
 }
 
 void MapRenderer::paintBeacon(QPainter& p, const AzimuthalProjection& proj, const MapBeacon& b, Labels& labels)

@@ -334,6 +334,12 @@ void MapPane::setSearchVisible(bool visible)
     m_findButton->setVisible(visible);
 }
 
+void MapPane::focusSearch()
+{
+    m_find->setFocus();
+    m_find->selectAll();
+}
+
 bool MapPane::findId(const QString& id)
 {
     if (!m_view->database())

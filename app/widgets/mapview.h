@@ -107,6 +107,8 @@ public:
     void setLayerSwitches(const QString& text);
     // Shows the search by ID (the main window's map).
     void setSearchVisible(bool visible);
+    // Puts the keyboard in the search field, its text selected.
+    void focusSearch();
     // Finds `id` among the database points, centres and marks it; false when absent.
     bool findId(const QString& id);
     // Texts from the current language.
