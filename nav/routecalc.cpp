@@ -21,8 +21,8 @@ namespace {
 
 // One row of the reading query: a route point with its geographic point and
 // beacon, kept as read. Texts and numbers are converted only when a leg needs
-// them, so an unreadable value stops the calculation at the leg that uses it
-// and the legs before it are already saved.
+// them, so an unreadable value is reported with the point or beacon it
+// belongs to.
 struct RoutePointRow
 {
     qint64 code = 0;  // Points.Code
@@ -66,6 +66,7 @@ struct LegValues
 {
     double ipu, mpu, s, sp, pV, pP, ozmpuV, ozmpuP;
     std::optional<BeaconValues> beacon;
+    std::optional<int> lur;  // turn anticipation at the leg's end; none for the last leg
 };
 
 // r(x): tenths, halves to even. Adding 0.0 turns a negative zero into zero so
@@ -97,23 +98,28 @@ std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
                         "ORDER BY Points.Number")
                         .arg(routeCode));
     q.exec();
+    // By position, in the SELECT's order: a route of many thousand points
+    // reads twelve values a row.
+    enum Column { PointCode, Number, PunktCode, ID, LAT, LON, MS, BeaconCode, BeaconID, BeaconLAT, BeaconLON, Angle };
     std::vector<RoutePointRow> rows;
     while (q.next()) {
         RoutePointRow row;
-        row.code = q.integer(QStringLiteral("PointCode"));
-        row.number = q.integer(QStringLiteral("Number"));
-        row.numberValue = q.value(QStringLiteral("Number"));
-        row.hasPunkt = !q.isNull(QStringLiteral("PunktCode"));
-        row.id = q.text(QStringLiteral("ID"));
-        row.lat = q.text(QStringLiteral("LAT"));
-        row.lon = q.text(QStringLiteral("LON"));
-        row.ms = q.value(QStringLiteral("MS"));
+        row.numberValue = q.value(Number);
+        row.code = q.value(PointCode).toLongLong();
+        row.number = row.numberValue.toLongLong();
+        row.hasPunkt = !q.value(PunktCode).isNull();
+        row.id = q.value(ID).toString();
+        row.lat = q.value(LAT).toString();
+        row.lon = q.value(LON).toString();
+        row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
-        row.hasBeacon = !q.isNull(QStringLiteral("BeaconCode"));
-        row.beaconId = q.text(QStringLiteral("BeaconID"));
-        row.beaconLat = q.text(QStringLiteral("BeaconLAT"));
-        row.beaconLon = q.text(QStringLiteral("BeaconLON"));
-        row.beaconAngle = q.value(QStringLiteral("Angle"));
+        row.hasBeacon = !q.value(BeaconCode).isNull();
+        if (row.hasBeacon) {
+            row.beaconId = q.value(BeaconID).toString();
+            row.beaconLat = q.value(BeaconLAT).toString();
+            row.beaconLon = q.value(BeaconLON).toString();
+            row.beaconAngle = q.value(Angle);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -224,15 +230,17 @@ LegValues ComputeLeg(Position pk, Position pk1, double msk, double v, double for
     return leg;
 }
 
-QVariantList LegUpdateValues(const LegValues& leg, qint64 pointCode)
+// The leg's UPDATE values in the statement's order, into `values` (kept from
+// leg to leg, so its storage is allocated once).
+void LegUpdateValues(QVariantList& values, const LegValues& leg, qint64 pointCode)
 {
-    QVariantList values{leg.ipu, leg.mpu, leg.s, leg.sp, leg.pV, leg.pP, leg.ozmpuV, leg.ozmpuP};
+    values.clear();
+    values << leg.ipu << leg.mpu << leg.s << leg.sp << leg.pV << leg.pP << leg.ozmpuV << leg.ozmpuP;
     if (leg.beacon)
         values << leg.beacon->sm << leg.beacon->zm << leg.beacon->ukm << leg.beacon->am << leg.beacon->dm;
     else
         values << NullNumber() << NullNumber() << NullNumber() << NullNumber() << NullNumber();
-    values << pointCode;
-    return values;
+    values << (leg.lur ? QVariant(double(*leg.lur)) : NullNumber()) << pointCode;
 }
 
 QString Bracketed(const Phrase& phrase, const char* name)
@@ -243,19 +251,6 @@ QString Bracketed(const Phrase& phrase, const char* name)
 QString VanishedText(const RoutePointRow& row)
 {
     return QStringLiteral("Route point %1 was deleted during the calculation").arg(row.number);
-}
-
-// Runs one statement in a transaction of its own. False with nothing changed
-// when the row is gone; throws db::SqlError (rolled back) on failure.
-bool SaveRow(db::RepeatedTransaction& transaction, db::RepeatedStatement& statement, const QVariantList& values)
-{
-    transaction.begin();
-    if (statement.run(values) == 0) {
-        transaction.rollback();
-        return false;
-    }
-    transaction.commit();
-    return true;
 }
 
 }  // namespace
@@ -316,24 +311,10 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     }
     const qsizetype n = qsizetype(rows.size());
 
-    std::optional<db::RepeatedTransaction> transaction;
-    std::optional<db::RepeatedStatement> legUpdate;
-    std::optional<db::RepeatedStatement> lastUpdate;
-    try {
-        transaction.emplace(db);
-        legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
-                                             "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ? "
-                                             "WHERE Code = ?"));
-        lastUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, "
-                                              "P_V = NULL, P_P = NULL, OZMPU_V = NULL, OZMPU_P = NULL, Sm = NULL, "
-                                              "Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?"));
-    } catch (const db::SqlError&) {
-        ShowError(errorOwner, Bracketed(phrase::ErrorTableOpen, "Points"));
-        return false;
-    }
-
-    // The orthodromic tracks of every leg as stored, for the turn anticipation.
-    std::vector<double> ozmpuV(size_t(n - 1)), ozmpuP(size_t(n - 1));
+    // Every value is computed before the first write: an unreadable value
+    // stops the calculation with nothing written.
+    std::vector<LegValues> legs;
+    legs.reserve(size_t(n - 1));
     double total = 0;  // unrounded sum of the leg lengths
     double fork = 0;
     try {
@@ -352,21 +333,8 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
 
             const double d = GreatCircleDistance(pk1, pk);
             const double v = MeridianCorrection(pk, p1, msk, ms1);
-            const LegValues leg = ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon);
-            try {
-                if (!SaveRow(*transaction, *legUpdate, LegUpdateValues(leg, row.code))) {
-                    ShowError(errorOwner, VanishedText(row));
-                    return false;
-                }
-            } catch (const db::SqlError& e) {
-                ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
-                return false;
-            }
-            ozmpuV[size_t(k)] = leg.ozmpuV;
-            ozmpuP[size_t(k)] = leg.ozmpuP;
+            legs.push_back(ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon));
             total += d;
-            if (context.setPosition)
-                context.setPosition(int(k + 1));
         }
     } catch (const CoordinateError& e) {
         ShowError(errorOwner, e.message());
@@ -375,44 +343,60 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
         ShowError(errorOwner, e.text());
         return false;
     }
+    // The turn at the end of leg k compares its departure-referred track with
+    // the destination-referred track of leg k + 1; the last leg has none.
+    for (size_t k = 0; k + 1 < legs.size(); ++k)
+        legs[k].lur = TurnAnticipation(legs[k].ozmpuV, legs[k + 1].ozmpuP);
 
     const double distance = R(total);
     const double roundedFork = R(fork);
+
+    // One transaction for the whole calculation: a failure or a kill at any
+    // point leaves every row of the route as it was before, never a route
+    // half rewritten. Each statement is prepared once.
+    std::optional<db::RepeatedTransaction> transaction;
+    std::optional<db::RepeatedStatement> legUpdate;
+    std::optional<db::RepeatedStatement> lastUpdate;
+    std::optional<db::RepeatedStatement> routeUpdate;
     try {
-        if (!SaveRow(*transaction, *lastUpdate, {distance, rows.back().code})) {
-            ShowError(errorOwner, VanishedText(rows.back()));
-            return false;
-        }
-    } catch (const db::SqlError& e) {
-        ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
+        transaction.emplace(db);
+        legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
+                                             "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ?, "
+                                             "LUR = ? WHERE Code = ?"));
+        lastUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, "
+                                              "P_V = NULL, P_P = NULL, OZMPU_V = NULL, OZMPU_P = NULL, Sm = NULL, "
+                                              "Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?"));
+        // Keyed on the route's code; the window showing the route list re-queries it.
+        routeUpdate.emplace(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = ?"));
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorTableOpen, "Points"));
         return false;
     }
 
-    // The route becomes calculated together with the turn anticipation that
-    // completes it, or not at all: a failure or a kill in between must not
-    // leave a route marked calculated with part of its LUR values missing.
-    // The turn at the end of leg k compares its departure-referred track with
-    // the destination-referred track of leg k + 1.
-    const char* failedTable = "Routes";
+    const char* failedTable = "Points";
     try {
-        // Keyed on the route's code; the window showing the route list re-queries it.
-        db::RepeatedStatement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
-        db::RepeatedStatement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
         transaction->begin();
-        if (route.run({distance, roundedFork}) == 0) {
-            transaction->rollback();
-            ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
-            return false;
-        }
-        failedTable = "Points";
+        QVariantList values;
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            const QVariant value = k + 2 < n ? QVariant(double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])))
-                                             : NullNumber();
-            if (lur.run({value, rows[size_t(k)].code}) == 0) {
+            LegUpdateValues(values, legs[size_t(k)], rows[size_t(k)].code);
+            if (legUpdate->run(values) == 0) {
                 transaction->rollback();
                 ShowError(errorOwner, VanishedText(rows[size_t(k)]));
                 return false;
             }
+            if (context.setPosition)
+                context.setPosition(int(k + 1));
+        }
+        if (lastUpdate->run({distance, rows.back().code}) == 0) {
+            transaction->rollback();
+            ShowError(errorOwner, VanishedText(rows.back()));
+            return false;
+        }
+        failedTable = "Routes";
+        if (routeUpdate->run({distance, roundedFork, routeCode}) == 0) {
+            transaction->rollback();
+            ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
+            return false;
         }
         transaction->commit();
     } catch (const db::SqlError& e) {

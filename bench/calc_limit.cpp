@@ -1,0 +1,225 @@
+// The limit of the route calculation as a whole process: SQLite's C API alone
+// reading a route's points with their geographic points and beacons and
+// writing every row the calculation writes, in one transaction, each
+// statement prepared once. Nothing of Qt is loaded. Paired with
+// `arvel-tool --dir FOLDER calc CODE` on the same database it shows what the
+// calculation costs above SQLite.
+//
+//     calc_limit DB build N    add a route of N points (the benchmarks' zigzag
+//                              with a beacon beside every second leg) to DB,
+//                              not calculated; prints its code
+//     calc_limit DB CODE       write route CODE's rows as the calculation does
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+sqlite3* Open(const char* path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: cannot open %s\n", path);
+        std::exit(1);
+    }
+    // The program's own settings of every connection.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; PRAGMA cache_spill=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return st;
+}
+
+void Step(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_reset(st);
+}
+
+// Stored text of a coordinate: "N50*12.00", "E010*06.00".
+std::string Stored(double degrees, bool latitude)
+{
+    const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
+    const double a = std::fabs(degrees);
+    int whole = int(a);
+    int hundredths = int(std::lround((a - whole) * 6000.0));
+    if (hundredths == 6000) {
+        ++whole;
+        hundredths = 0;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, latitude ? "%c%02d*%02d.%02d" : "%c%03d*%02d.%02d", hemisphere, whole,
+                  hundredths / 100, hundredths % 100);
+    return text;
+}
+
+void BindText(sqlite3_stmt* st, int index, const std::string& text)
+{
+    sqlite3_bind_text(st, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The same route as bench::BuildZigzagRoute of the benchmarks.
+int Build(sqlite3* db, int points)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Routes (Name, FCalc) VALUES ('bench', FALSE)", nullptr, nullptr, nullptr);
+    const sqlite3_int64 route = sqlite3_last_insert_rowid(db);
+    sqlite3_stmt* punkt = Prepare(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
+    sqlite3_stmt* beacon = Prepare(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
+    sqlite3_stmt* point = Prepare(db, "INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < points; ++i) {
+        const double lat = 50.0 + (i % 2) * 0.4 + std::fmod(i * 0.02, 20.0);
+        double lon = 10.0 + std::fmod(i * 0.45, 360.0);
+        if (lon >= 180.0)
+            lon -= 360.0;
+        BindText(punkt, 1, Stored(lat, true));
+        BindText(punkt, 2, Stored(lon, false));
+        sqlite3_bind_double(punkt, 3, std::round(std::fmod(i * 0.7, 200.0)) / 10.0 - 10.0);
+        Step(db, punkt);
+        const sqlite3_int64 punktCode = sqlite3_last_insert_rowid(db);
+        sqlite3_bind_null(point, 4);
+        if (i % 2 == 0 && i + 1 < points) {
+            BindText(beacon, 1, Stored(lat + 0.5, true));
+            BindText(beacon, 2, Stored(lon + 0.3 >= 180.0 ? lon + 0.3 - 360.0 : lon + 0.3, false));
+            Step(db, beacon);
+            sqlite3_bind_int64(point, 4, sqlite3_last_insert_rowid(db));
+        }
+        sqlite3_bind_int64(point, 1, route);
+        sqlite3_bind_int64(point, 2, i + 1);
+        sqlite3_bind_int64(point, 3, punktCode);
+        Step(db, point);
+    }
+    sqlite3_finalize(punkt);
+    sqlite3_finalize(beacon);
+    sqlite3_finalize(point);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    std::printf("%lld\n", static_cast<long long>(route));
+    return 0;
+}
+
+struct Row
+{
+    sqlite3_int64 code;
+    std::string lat, lon, beaconLat, beaconLon;
+    double ms, angle;
+    bool beacon;
+};
+
+int Calculate(sqlite3* db, sqlite3_int64 route)
+{
+    // The calculation's own reading query.
+    sqlite3_stmt* read = Prepare(db,
+        "SELECT Points.Code, Points.Number, Punkts.Code, Punkts.ID, Punkts.LAT, Punkts.LON, Punkts.MS, "
+        "RSBN.Code, RSBN.ID, RSBN.LAT, RSBN.LON, RSBN.Angle "
+        "FROM Routes "
+        "LEFT JOIN Points ON Points.Route = Routes.Code "
+        "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
+        "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
+        "WHERE Routes.Code = ? ORDER BY Points.Number");
+    sqlite3_bind_int64(read, 1, route);
+    std::vector<Row> rows;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        Row r;
+        r.code = sqlite3_column_int64(read, 0);
+        r.lat = reinterpret_cast<const char*>(sqlite3_column_text(read, 4));
+        r.lon = reinterpret_cast<const char*>(sqlite3_column_text(read, 5));
+        r.ms = sqlite3_column_double(read, 6);
+        r.beacon = sqlite3_column_type(read, 7) != SQLITE_NULL;
+        if (r.beacon) {
+            r.beaconLat = reinterpret_cast<const char*>(sqlite3_column_text(read, 9));
+            r.beaconLon = reinterpret_cast<const char*>(sqlite3_column_text(read, 10));
+            r.angle = sqlite3_column_double(read, 11);
+        }
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(read);
+    if (rows.size() < 2) {
+        std::fprintf(stderr, "error: fewer than two points\n");
+        return 1;
+    }
+
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* leg = Prepare(db,
+        "UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, OZMPU_V = ?, OZMPU_P = ?, "
+        "Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ?, LUR = ? WHERE Code = ?");
+    sqlite3_stmt* last = Prepare(db,
+        "UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, P_V = NULL, P_P = NULL, OZMPU_V = NULL, "
+        "OZMPU_P = NULL, Sm = NULL, Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?");
+    sqlite3_stmt* routeRow = Prepare(db, "UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = ?");
+    const size_t n = rows.size();
+    double total = 0;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        // Values of the calculation's magnitudes, each a tenth as stored.
+        const double d = 12.3 + double(k % 50);
+        for (int c = 1; c <= 8; ++c)
+            sqlite3_bind_double(leg, c, std::round((double(k % 360) + c) * 10.0) / 10.0);
+        sqlite3_bind_double(leg, 3, -d);
+        sqlite3_bind_double(leg, 4, std::round(total * 10.0) / 10.0);
+        for (int c = 9; c <= 13; ++c) {
+            if (rows[k].beacon)
+                sqlite3_bind_double(leg, c, rows[k].angle + c);
+            else
+                sqlite3_bind_null(leg, c);
+        }
+        if (k + 2 < n)
+            sqlite3_bind_double(leg, 14, 5.0);
+        else
+            sqlite3_bind_null(leg, 14);
+        sqlite3_bind_int64(leg, 15, rows[k].code);
+        Step(db, leg);
+        total += d;
+    }
+    sqlite3_bind_double(last, 1, std::round(total * 10.0) / 10.0);
+    sqlite3_bind_int64(last, 2, rows.back().code);
+    Step(db, last);
+    sqlite3_bind_double(routeRow, 1, std::round(total * 10.0) / 10.0);
+    sqlite3_bind_double(routeRow, 2, -4.1);
+    sqlite3_bind_int64(routeRow, 3, route);
+    Step(db, routeRow);
+    sqlite3_finalize(leg);
+    sqlite3_finalize(last);
+    sqlite3_finalize(routeRow);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    std::printf("Distance = %.1f km.\n", std::round(total * 10.0) / 10.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[2], "build") == 0) {
+        sqlite3* db = Open(argv[1]);
+        const int rc = Build(db, std::atoi(argv[3]));
+        sqlite3_close(db);
+        return rc;
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: calc_limit DB CODE | calc_limit DB build N\n");
+        return 2;
+    }
+    sqlite3* db = Open(argv[1]);
+    const int rc = Calculate(db, std::atoll(argv[2]));
+    sqlite3_close(db);
+    return rc;
+}
