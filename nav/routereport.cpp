@@ -10,39 +10,49 @@ namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
 
+// A column of a result, resolved once per statement, and the name a refusal
+// shows for it. The route's points are read by position: looking every value
+// up by name cost more than SQLite's reading of them.
+struct Field
+{
+    int column;
+    QStringView name;
+};
+
+Field Column(const db::Query& q, QStringView name)
+{
+    return {q.column(name), name};
+}
+
 // Reads the values of one row, naming the row in what it refuses.
 class RowReader
 {
 public:
     RowReader(const db::Query& q, QString row) : m_q(q), m_row(std::move(row)) {}
 
-    std::optional<double> number(const QString& field, const QString& shown = {}) const
+    std::optional<double> number(const Field& f) const
     {
-        const QVariant v = m_q.value(field);
+        const QVariant v = m_q.value(f.column);
         if (v.isNull())
             return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber)
-            refuse(shown.isEmpty() ? field : shown, v);
+            refuse(f.name, v);
         return d;
     }
 
-    std::optional<qint64> integer(const QString& field, const QString& shown = {}) const
+    std::optional<qint64> integer(const Field& f) const
     {
-        const QVariant v = m_q.value(field);
+        const QVariant v = m_q.value(f.column);
         if (v.isNull())
             return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber || *d != std::trunc(*d))
-            refuse(shown.isEmpty() ? field : shown, v);
+            refuse(f.name, v);
         return qint64(*d);
     }
 
-    QString text(const QString& field) const { return m_q.text(field); }
-    bool boolean(const QString& field) const { return m_q.boolean(field); }
-    bool isNull(const QString& field) const { return m_q.isNull(field); }
-
-    [[noreturn]] void refuse(const QString& field, const QVariant& v) const
+    [[noreturn]] void refuse(QStringView field, const QVariant& v) const
     {
         throw StoredValueError(QStringLiteral("%1: the %2 '%3' cannot be read").arg(m_row, field, v.toString()));
     }
@@ -52,18 +62,37 @@ private:
     QString m_row;
 };
 
-std::optional<ReportBeacon> BeaconOf(const db::Query& q, const QString& prefix)
+// The columns of one of the two beacons of a route point's row, named by the
+// prefix of their aliases ("BCode", "OFreq"); a refusal names the plain field.
+struct BeaconFields
 {
-    if (q.isNull(prefix + QStringLiteral("Code")))
+    int code, id, name, fvor;
+    Field freq, channel, angle;
+
+    BeaconFields(const db::Query& q, const QString& prefix)
+        : code(q.column(prefix + QStringLiteral("Code"))),
+          id(q.column(prefix + QStringLiteral("ID"))),
+          name(q.column(prefix + QStringLiteral("Name"))),
+          fvor(q.column(prefix + QStringLiteral("FVOR"))),
+          freq{q.column(prefix + QStringLiteral("Freq")), u"Freq"},
+          channel{q.column(prefix + QStringLiteral("Channel")), u"Channel"},
+          angle{q.column(prefix + QStringLiteral("Angle")), u"Angle"}
+    {
+    }
+};
+
+std::optional<ReportBeacon> BeaconOf(const db::Query& q, const BeaconFields& f)
+{
+    if (q.value(f.code).isNull())
         return std::nullopt;
-    const RowReader row(q, QStringLiteral("Beacon %1").arg(q.text(prefix + QStringLiteral("ID"))));
     ReportBeacon b;
-    b.id = q.text(prefix + QStringLiteral("ID"));
-    b.name = q.text(prefix + QStringLiteral("Name"));
-    b.fvor = q.boolean(prefix + QStringLiteral("FVOR"));
-    b.freq = row.number(prefix + QStringLiteral("Freq"), QStringLiteral("Freq"));
-    b.channel = row.integer(prefix + QStringLiteral("Channel"), QStringLiteral("Channel"));
-    b.angle = row.number(prefix + QStringLiteral("Angle"), QStringLiteral("Angle"));
+    b.id = q.value(f.id).toString();
+    const RowReader row(q, QStringLiteral("Beacon %1").arg(b.id));
+    b.name = q.value(f.name).toString();
+    b.fvor = q.value(f.fvor).toLongLong() != 0;
+    b.freq = row.number(f.freq);
+    b.channel = row.integer(f.channel);
+    b.angle = row.number(f.angle);
     return b;
 }
 
@@ -88,12 +117,12 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     r.apP = route.text(QStringLiteral("AP_P"));
     r.depID = route.text(QStringLiteral("Dep_ID"));
     r.destID = route.text(QStringLiteral("Dest_ID"));
-    r.s = row.number(QStringLiteral("S"));
-    r.vilka = row.number(QStringLiteral("Vilka"));
-    r.fl = row.integer(QStringLiteral("FL"));
+    r.s = row.number(Column(route, u"S"));
+    r.vilka = row.number(Column(route, u"Vilka"));
+    r.fl = row.integer(Column(route, u"FL"));
     // The flight plan writes FL in feet, which its reader takes as a 32-bit number.
     if (r.fl && std::fabs(double(*r.fl) * kFeetPerMetre) > 2147483647.0)
-        row.refuse(QStringLiteral("FL"), route.value(QStringLiteral("FL")));
+        row.refuse(u"FL", route.value(QStringLiteral("FL")));
     r.calculated = route.boolean(QStringLiteral("FCalc"));
 
     // The leg's beacon (B) and the point's own beacon (O) are both optional.
@@ -110,45 +139,57 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         "LEFT JOIN RSBN o ON k.RSBN = o.Code "
         "WHERE p.Route = ? ORDER BY p.Number"));
     q.bind(routeCode).exec();
+    const int pCode = q.column(u"PCode"), punkt = q.column(u"Punkt"), id = q.column(u"ID"), name = q.column(u"Name"),
+              type = q.column(u"Type"), freq = q.column(u"Freq"), lat = q.column(u"LAT"), lon = q.column(u"LON"),
+              fhms = q.column(u"FHMS");
+    const Field number = Column(q, u"Number"), ms = Column(q, u"MS"), h = Column(q, u"H"), atis = Column(q, u"ATIS"),
+                hPer = Column(q, u"H_PER"), flPer = Column(q, u"FL_PER"), ozmpuV = Column(q, u"OZMPU_V"),
+                ozmpuP = Column(q, u"OZMPU_P"), s = Column(q, u"S"), lur = Column(q, u"LUR"), sp = Column(q, u"Sp"),
+                pV = Column(q, u"P_V"), pP = Column(q, u"P_P"), mpu = Column(q, u"MPU"), ipu = Column(q, u"IPU"),
+                rsbn = Column(q, u"RSBN"), sm = Column(q, u"Sm"), zm = Column(q, u"Zm"), ukm = Column(q, u"UKm"),
+                am = Column(q, u"Am"), dm = Column(q, u"Dm");
+    const BeaconFields legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"));
     while (q.next()) {
-        const RowReader number(q, QStringLiteral("Route point (row %1)").arg(q.integer(QStringLiteral("PCode"))));
         RoutePointReport p;
-        // A text Number would sort after every number and move its point to the end.
-        const std::optional<qint64> n = number.integer(QStringLiteral("Number"));
-        if (!n)
-            number.refuse(QStringLiteral("Number"), QVariant());
-        p.number = *n;
-        p.punkt = q.integer(QStringLiteral("Punkt"));
-        p.id = q.text(QStringLiteral("ID"));
+        {
+            const RowReader row(q, QStringLiteral("Route point (row %1)").arg(q.value(pCode).toLongLong()));
+            // A text Number would sort after every number and move its point to the end.
+            const std::optional<qint64> n = row.integer(number);
+            if (!n)
+                row.refuse(number.name, QVariant());
+            p.number = *n;
+        }
+        p.punkt = q.value(punkt).toLongLong();
+        p.id = q.value(id).toString();
         const RowReader point(q, QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id));
-        p.name = q.text(QStringLiteral("Name"));
-        p.type = q.text(QStringLiteral("Type"));
-        p.freq = q.text(QStringLiteral("Freq"));
-        p.lat = q.text(QStringLiteral("LAT"));
-        p.lon = q.text(QStringLiteral("LON"));
-        p.ms = point.number(QStringLiteral("MS"));
-        p.fhms = q.boolean(QStringLiteral("FHMS"));
-        p.h = point.number(QStringLiteral("H"));
-        p.atis = point.number(QStringLiteral("ATIS"));
-        p.hPer = point.integer(QStringLiteral("H_PER"));
-        p.flPer = point.integer(QStringLiteral("FL_PER"));
-        p.ozmpuV = point.number(QStringLiteral("OZMPU_V"));
-        p.ozmpuP = point.number(QStringLiteral("OZMPU_P"));
-        p.s = point.number(QStringLiteral("S"));
-        p.lur = point.number(QStringLiteral("LUR"));
-        p.sp = point.number(QStringLiteral("Sp"));
-        p.pV = point.number(QStringLiteral("P_V"));
-        p.pP = point.number(QStringLiteral("P_P"));
-        p.mpu = point.number(QStringLiteral("MPU"));
-        p.ipu = point.number(QStringLiteral("IPU"));
-        p.rsbn = point.integer(QStringLiteral("RSBN"));
-        p.sm = point.number(QStringLiteral("Sm"));
-        p.zm = point.number(QStringLiteral("Zm"));
-        p.ukm = point.number(QStringLiteral("UKm"));
-        p.am = point.number(QStringLiteral("Am"));
-        p.dm = point.number(QStringLiteral("Dm"));
-        p.beacon = BeaconOf(q, QStringLiteral("B"));
-        p.ownBeacon = BeaconOf(q, QStringLiteral("O"));
+        p.name = q.value(name).toString();
+        p.type = q.value(type).toString();
+        p.freq = q.value(freq).toString();
+        p.lat = q.value(lat).toString();
+        p.lon = q.value(lon).toString();
+        p.ms = point.number(ms);
+        p.fhms = q.value(fhms).toLongLong() != 0;
+        p.h = point.number(h);
+        p.atis = point.number(atis);
+        p.hPer = point.integer(hPer);
+        p.flPer = point.integer(flPer);
+        p.ozmpuV = point.number(ozmpuV);
+        p.ozmpuP = point.number(ozmpuP);
+        p.s = point.number(s);
+        p.lur = point.number(lur);
+        p.sp = point.number(sp);
+        p.pV = point.number(pV);
+        p.pP = point.number(pP);
+        p.mpu = point.number(mpu);
+        p.ipu = point.number(ipu);
+        p.rsbn = point.integer(rsbn);
+        p.sm = point.number(sm);
+        p.zm = point.number(zm);
+        p.ukm = point.number(ukm);
+        p.am = point.number(am);
+        p.dm = point.number(dm);
+        p.beacon = BeaconOf(q, legBeacon);
+        p.ownBeacon = BeaconOf(q, ownBeacon);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (p.ownBeacon) {
