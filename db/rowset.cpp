@@ -366,12 +366,7 @@ void RowSet::sort(const QString& field, SortOrder order)
     const int row = m_current;
     const int fetched = row >= 0 ? m_order[size_t(row)] : -1;
     applySort();
-    m_current = -1;
-    Q_EMIT reloaded();
-    int target = 0;
-    if (fetched >= 0)
-        target = int(std::find(m_order.begin(), m_order.end(), fetched) - m_order.begin());
-    moveTo(target, true);
+    showReordered(fetched);
 }
 
 void RowSet::setSort(const QString& field, SortOrder order)
@@ -426,6 +421,11 @@ void RowSet::orderRunsBy(const QString& field, const std::function<double(int ro
         return;
     // The search indexes are of the fetched rows and read the shown order
     // when asked: they stay valid.
+    showReordered(fetched);
+}
+
+void RowSet::showReordered(int fetched)
+{
     m_current = -1;
     Q_EMIT reloaded();
     int target = 0;
