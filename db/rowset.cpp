@@ -159,26 +159,8 @@ bool RowSet::fetchDirect(const QSqlDatabase& db)
     const QByteArray sql = m_sql.toUtf8();
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.m_stmt, nullptr) != SQLITE_OK)
         throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
-    int index = 1;
-    for (const QVariant& v : m_values) {
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st.m_stmt, index);
-        } else if (IsWholeNumberValue(v)) {
-            rc = sqlite3_bind_int64(st.m_stmt, index, v.toLongLong());
-        } else if (IsNumberValue(v)) {
-            rc = sqlite3_bind_double(st.m_stmt, index, v.toDouble());
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st.m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        } else {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(st.m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
-        ++index;
-    }
+    if (BindValues(st.m_stmt, m_values) != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
     const int columns = sqlite3_column_count(st.m_stmt);
     for (int c = 0; c < columns; ++c)
         m_fields << QString::fromUtf8(sqlite3_column_name(st.m_stmt, c));

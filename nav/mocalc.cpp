@@ -1,13 +1,11 @@
 #include "nav/mocalc.h"
 
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 #include <cmath>
@@ -235,16 +233,10 @@ MOCalculationResult CalculateMOPoints(qint64 airportCode, QObject* owner)
     try {
         db::Transaction transaction(db);
         db::Exec(db, QStringLiteral("DELETE FROM GOCalc"));
-        QSqlQuery insert(db);
-        const QString sql = InsertSql();
-        if (!insert.prepare(sql))
-            throw db::SqlError(insert.lastError().text(), sql, {});
-        for (const QVariantList& values : rows) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                insert.bindValue(int(i), values[i]);
-            if (!insert.exec())
-                throw db::SqlError(insert.lastError().text(), sql, values);
-        }
+        // Prepared once, bound straight through SQLite.
+        db::RepeatedStatement insert(db, InsertSql());
+        for (const QVariantList& values : rows)
+            insert.run(values);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(owner, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [GOCalc]"), e));

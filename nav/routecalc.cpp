@@ -9,10 +9,11 @@
 #include "nav/sphere.h"
 
 #include <QVariant>
-#include <QVariantList>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -76,16 +77,11 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
-QVariant NullNumber()
-{
-    return QVariant(QMetaType(QMetaType::Double));
-}
-
-std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
+std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
     // and is refused for having fewer than two points.
-    db::Query q(db, QStringLiteral(
+    db::DirectQuery q(db, QStringLiteral(
                         "SELECT Points.Code AS PointCode, Points.Number AS Number, Punkts.Code AS PunktCode, "
                         "Punkts.ID AS ID, Punkts.LAT AS LAT, Punkts.LON AS LON, Punkts.MS AS MS, "
                         "RSBN.Code AS BeaconCode, RSBN.ID AS BeaconID, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, "
@@ -94,33 +90,32 @@ std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
                         "LEFT JOIN Points ON Points.Route = Routes.Code "
                         "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
                         "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
-                        "WHERE Routes.Code = %1 "
-                        "ORDER BY Points.Number")
-                        .arg(routeCode));
-    q.exec();
+                        "WHERE Routes.Code = ? "
+                        "ORDER BY Points.Number"),
+                      {routeCode});
     // By position, in the SELECT's order: a route of many thousand points
     // reads twelve values a row.
     enum Column { PointCode, Number, PunktCode, ID, LAT, LON, MS, BeaconCode, BeaconID, BeaconLAT, BeaconLON, Angle };
-    std::vector<RoutePointRow> rows;
+    // A deque: a long route's rows are never moved as it grows.
+    std::deque<RoutePointRow> rows;
     while (q.next()) {
-        RoutePointRow row;
+        RoutePointRow& row = rows.emplace_back();
         row.numberValue = q.value(Number);
-        row.code = q.value(PointCode).toLongLong();
+        row.code = q.integer(PointCode);
         row.number = row.numberValue.toLongLong();
-        row.hasPunkt = !q.value(PunktCode).isNull();
-        row.id = q.value(ID).toString();
-        row.lat = q.value(LAT).toString();
-        row.lon = q.value(LON).toString();
+        row.hasPunkt = !q.isNull(PunktCode);
+        row.id = q.text(ID);
+        row.lat = q.text(LAT);
+        row.lon = q.text(LON);
         row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
-        row.hasBeacon = !q.value(BeaconCode).isNull();
+        row.hasBeacon = !q.isNull(BeaconCode);
         if (row.hasBeacon) {
-            row.beaconId = q.value(BeaconID).toString();
-            row.beaconLat = q.value(BeaconLAT).toString();
-            row.beaconLon = q.value(BeaconLON).toString();
+            row.beaconId = q.text(BeaconID);
+            row.beaconLat = q.text(BeaconLAT);
+            row.beaconLon = q.text(BeaconLON);
             row.beaconAngle = q.value(Angle);
         }
-        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -230,17 +225,15 @@ LegValues ComputeLeg(Position pk, Position pk1, double msk, double v, double for
     return leg;
 }
 
-// The leg's UPDATE values in the statement's order, into `values` (kept from
-// leg to leg, so its storage is allocated once).
-void LegUpdateValues(QVariantList& values, const LegValues& leg, qint64 pointCode)
+// The leg's UPDATE values in the statement's order.
+std::array<db::BoundNumber, 15> LegUpdateValues(const LegValues& leg, qint64 pointCode)
 {
-    values.clear();
-    values << leg.ipu << leg.mpu << leg.s << leg.sp << leg.pV << leg.pP << leg.ozmpuV << leg.ozmpuP;
-    if (leg.beacon)
-        values << leg.beacon->sm << leg.beacon->zm << leg.beacon->ukm << leg.beacon->am << leg.beacon->dm;
-    else
-        values << NullNumber() << NullNumber() << NullNumber() << NullNumber() << NullNumber();
-    values << (leg.lur ? QVariant(double(*leg.lur)) : NullNumber()) << pointCode;
+    const std::optional<BeaconValues>& b = leg.beacon;
+    return {leg.ipu, leg.mpu, leg.s, leg.sp, leg.pV, leg.pP, leg.ozmpuV, leg.ozmpuP,
+            b ? db::BoundNumber(b->sm) : db::BoundNumber(), b ? db::BoundNumber(b->zm) : db::BoundNumber(),
+            b ? db::BoundNumber(b->ukm) : db::BoundNumber(), b ? db::BoundNumber(b->am) : db::BoundNumber(),
+            b ? db::BoundNumber(b->dm) : db::BoundNumber(),
+            leg.lur ? db::BoundNumber(double(*leg.lur)) : db::BoundNumber(), pointCode};
 }
 
 QString Bracketed(const Phrase& phrase, const char* name)
@@ -286,7 +279,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     QObject* const errorOwner = context.errorOwner ? context.errorOwner : context.owner;
     const QSqlDatabase db = db::Connection();
 
-    std::vector<RoutePointRow> rows;
+    std::deque<RoutePointRow> rows;
     try {
         rows = ReadRoutePoints(db, routeCode);
     } catch (const db::SqlError&) {
@@ -376,10 +369,8 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     const char* failedTable = "Points";
     try {
         transaction->begin();
-        QVariantList values;
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            LegUpdateValues(values, legs[size_t(k)], rows[size_t(k)].code);
-            if (legUpdate->run(values) == 0) {
+            if (legUpdate->run(LegUpdateValues(legs[size_t(k)], rows[size_t(k)].code)) == 0) {
                 transaction->rollback();
                 ShowError(errorOwner, VanishedText(rows[size_t(k)]));
                 return false;

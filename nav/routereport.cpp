@@ -1,5 +1,6 @@
 #include "nav/routereport.h"
 
+#include "db/direct.h"
 #include "db/sql.h"
 #include "nav/coords.h"
 
@@ -19,7 +20,7 @@ struct Field
     QStringView name;
 };
 
-Field Column(const db::Query& q, QStringView name)
+Field Column(const db::DirectQuery& q, QStringView name)
 {
     return {q.column(name), name};
 }
@@ -28,7 +29,7 @@ Field Column(const db::Query& q, QStringView name)
 class RowReader
 {
 public:
-    RowReader(const db::Query& q, QString row) : m_q(q), m_row(std::move(row)) {}
+    RowReader(const db::DirectQuery& q, QString row) : m_q(q), m_row(std::move(row)) {}
 
     std::optional<double> number(const Field& f) const
     {
@@ -58,7 +59,7 @@ public:
     }
 
 private:
-    const db::Query& m_q;
+    const db::DirectQuery& m_q;
     QString m_row;
 };
 
@@ -69,7 +70,7 @@ struct BeaconFields
     int code, id, name, fvor;
     Field freq, channel, angle;
 
-    BeaconFields(const db::Query& q, const QString& prefix)
+    BeaconFields(const db::DirectQuery& q, const QString& prefix)
         : code(q.column(prefix + QStringLiteral("Code"))),
           id(q.column(prefix + QStringLiteral("ID"))),
           name(q.column(prefix + QStringLiteral("Name"))),
@@ -81,15 +82,15 @@ struct BeaconFields
     }
 };
 
-std::optional<ReportBeacon> BeaconOf(const db::Query& q, const BeaconFields& f)
+std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f)
 {
-    if (q.value(f.code).isNull())
+    if (q.isNull(f.code))
         return std::nullopt;
     ReportBeacon b;
-    b.id = q.value(f.id).toString();
+    b.id = q.text(f.id);
     const RowReader row(q, QStringLiteral("Beacon %1").arg(b.id));
-    b.name = q.value(f.name).toString();
-    b.fvor = q.value(f.fvor).toLongLong() != 0;
+    b.name = q.text(f.name);
+    b.fvor = q.integer(f.fvor) != 0;
     b.freq = row.number(f.freq);
     b.channel = row.integer(f.channel);
     b.angle = row.number(f.angle);
@@ -105,28 +106,29 @@ QString StoredNumberText(const std::optional<double>& value)
 
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode)
 {
-    db::Query route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"));
-    route.bind(routeCode).exec();
+    db::DirectQuery route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"),
+                          {routeCode});
     if (!route.next())
         return std::nullopt;
     const RowReader row(route, QStringLiteral("Route %1").arg(routeCode));
     RouteReport r;
     r.code = routeCode;
-    r.name = route.text(QStringLiteral("Name"));
-    r.apV = route.text(QStringLiteral("AP_V"));
-    r.apP = route.text(QStringLiteral("AP_P"));
-    r.depID = route.text(QStringLiteral("Dep_ID"));
-    r.destID = route.text(QStringLiteral("Dest_ID"));
+    r.name = route.text(route.column(u"Name"));
+    r.apV = route.text(route.column(u"AP_V"));
+    r.apP = route.text(route.column(u"AP_P"));
+    r.depID = route.text(route.column(u"Dep_ID"));
+    r.destID = route.text(route.column(u"Dest_ID"));
     r.s = row.number(Column(route, u"S"));
     r.vilka = row.number(Column(route, u"Vilka"));
-    r.fl = row.integer(Column(route, u"FL"));
+    const Field fl = Column(route, u"FL");
+    r.fl = row.integer(fl);
     // The flight plan writes FL in feet, which its reader takes as a 32-bit number.
     if (r.fl && std::fabs(double(*r.fl) * kFeetPerMetre) > 2147483647.0)
-        row.refuse(u"FL", route.value(QStringLiteral("FL")));
-    r.calculated = route.boolean(QStringLiteral("FCalc"));
+        row.refuse(fl.name, route.value(fl.column));
+    r.calculated = route.integer(route.column(u"FCalc")) != 0;
 
     // The leg's beacon (B) and the point's own beacon (O) are both optional.
-    db::Query q(db, QStringLiteral(
+    db::DirectQuery q(db, QStringLiteral(
         "SELECT p.Code AS PCode, p.Number, p.Punkt, k.ID, k.Name, k.Type, k.Freq, k.LAT, k.LON, k.MS, k.FHMS, k.H, k.ATIS, "
         "k.H_PER, k.FL_PER, p.OZMPU_V, p.OZMPU_P, p.S, p.LUR, p.Sp, p.P_V, p.P_P, p.MPU, p.IPU, p.RSBN, "
         "p.Sm, p.Zm, p.UKm, p.Am, p.Dm, "
@@ -137,8 +139,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         "FROM Points p JOIN Punkts k ON p.Punkt = k.Code "
         "LEFT JOIN RSBN b ON p.RSBN = b.Code "
         "LEFT JOIN RSBN o ON k.RSBN = o.Code "
-        "WHERE p.Route = ? ORDER BY p.Number"));
-    q.bind(routeCode).exec();
+        "WHERE p.Route = ? ORDER BY p.Number"),
+        {routeCode});
     const int pCode = q.column(u"PCode"), punkt = q.column(u"Punkt"), id = q.column(u"ID"), name = q.column(u"Name"),
               type = q.column(u"Type"), freq = q.column(u"Freq"), lat = q.column(u"LAT"), lon = q.column(u"LON"),
               fhms = q.column(u"FHMS");
@@ -152,23 +154,23 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     while (q.next()) {
         RoutePointReport p;
         {
-            const RowReader row(q, QStringLiteral("Route point (row %1)").arg(q.value(pCode).toLongLong()));
+            const RowReader row(q, QStringLiteral("Route point (row %1)").arg(q.integer(pCode)));
             // A text Number would sort after every number and move its point to the end.
             const std::optional<qint64> n = row.integer(number);
             if (!n)
                 row.refuse(number.name, QVariant());
             p.number = *n;
         }
-        p.punkt = q.value(punkt).toLongLong();
-        p.id = q.value(id).toString();
+        p.punkt = q.integer(punkt);
+        p.id = q.text(id);
         const RowReader point(q, QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id));
-        p.name = q.value(name).toString();
-        p.type = q.value(type).toString();
-        p.freq = q.value(freq).toString();
-        p.lat = q.value(lat).toString();
-        p.lon = q.value(lon).toString();
+        p.name = q.text(name);
+        p.type = q.text(type);
+        p.freq = q.text(freq);
+        p.lat = q.text(lat);
+        p.lon = q.text(lon);
         p.ms = point.number(ms);
-        p.fhms = q.value(fhms).toLongLong() != 0;
+        p.fhms = q.integer(fhms) != 0;
         p.h = point.number(h);
         p.atis = point.number(atis);
         p.hPer = point.integer(hPer);

@@ -1,14 +1,9 @@
-// The limit of the route calculation as a whole process: SQLite's C API alone
-// reading a route's points with their geographic points and beacons and
-// writing every row the calculation writes, in one transaction, each
-// statement prepared once. Nothing of Qt is loaded. Paired with
-// `arvel-tool --dir FOLDER calc CODE` on the same database it shows what the
-// calculation costs above SQLite.
-//
-//     calc_limit DB build N    add a route of N points (the benchmarks' zigzag
-//                              with a beacon beside every second leg) to DB,
-//                              not calculated; prints its code
-//     calc_limit DB CODE       write route CODE's rows as the calculation does
+#pragma once
+
+// The route calculation's limit: SQLite's C API alone reading a route's
+// points with their geographic points and beacons, and writing every row the
+// calculation writes in one transaction, each statement prepared once. Used
+// in process by bench_routecalc and as a whole process by `limits DB calc CODE`.
 
 #include <sqlite3.h>
 
@@ -19,9 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace arvel::bench::limit {
 
-sqlite3* Open(const char* path)
+inline sqlite3* Open(const char* path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -34,7 +29,7 @@ sqlite3* Open(const char* path)
     return db;
 }
 
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+inline sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -44,7 +39,7 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
     return st;
 }
 
-void Step(sqlite3* db, sqlite3_stmt* st)
+inline void Step(sqlite3* db, sqlite3_stmt* st)
 {
     if (sqlite3_step(st) != SQLITE_DONE) {
         std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
@@ -54,7 +49,7 @@ void Step(sqlite3* db, sqlite3_stmt* st)
 }
 
 // Stored text of a coordinate: "N50*12.00", "E010*06.00".
-std::string Stored(double degrees, bool latitude)
+inline std::string Stored(double degrees, bool latitude)
 {
     const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
     const double a = std::fabs(degrees);
@@ -70,13 +65,13 @@ std::string Stored(double degrees, bool latitude)
     return text;
 }
 
-void BindText(sqlite3_stmt* st, int index, const std::string& text)
+inline void BindText(sqlite3_stmt* st, int index, const std::string& text)
 {
     sqlite3_bind_text(st, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 // The same route as bench::BuildZigzagRoute of the benchmarks.
-int Build(sqlite3* db, int points)
+inline int Build(sqlite3* db, int points)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "INSERT INTO Routes (Name, FCalc) VALUES ('bench', FALSE)", nullptr, nullptr, nullptr);
@@ -122,7 +117,9 @@ struct Row
     bool beacon;
 };
 
-int Calculate(sqlite3* db, sqlite3_int64 route)
+// Writes route `route` as the calculation does; 0, or 1 with a line on
+// stderr. `distance` receives the route's total.
+inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullptr)
 {
     // The calculation's own reading query.
     sqlite3_stmt* read = Prepare(db,
@@ -200,26 +197,9 @@ int Calculate(sqlite3* db, sqlite3_int64 route)
         std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
         return 1;
     }
-    std::printf("Distance = %.1f km.\n", std::round(total * 10.0) / 10.0);
+    if (distance)
+        *distance = std::round(total * 10.0) / 10.0;
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc == 4 && std::strcmp(argv[2], "build") == 0) {
-        sqlite3* db = Open(argv[1]);
-        const int rc = Build(db, std::atoi(argv[3]));
-        sqlite3_close(db);
-        return rc;
-    }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: calc_limit DB CODE | calc_limit DB build N\n");
-        return 2;
-    }
-    sqlite3* db = Open(argv[1]);
-    const int rc = Calculate(db, std::atoll(argv[2]));
-    sqlite3_close(db);
-    return rc;
-}
+}  // namespace arvel::bench::limit
