@@ -33,16 +33,16 @@ const char* Text(sqlite3_stmt* st, int c)
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-// A stored coordinate "N50*12.34" as the plan writes it: "N50* 12.34'".
+// A stored coordinate "E010*12.34" as the plan writes it: "E10* 12.34'".
 std::string PlanCoordinate(const char* stored)
 {
-    std::string out;
-    for (const char* c = stored; *c; ++c) {
-        out += *c;
-        if (*c == '*')
-            out += ' ';
-    }
-    return out + '\'';
+    if (!*stored)
+        return {};
+    char* rest = nullptr;
+    const long degrees = std::strtol(stored + 1, &rest, 10);
+    char out[48];
+    std::snprintf(out, sizeof out, "%c%02ld* %s'", stored[0], degrees, *rest == '*' ? rest + 1 : rest);
+    return out;
 }
 
 int ExportPln(sqlite3* db, sqlite3_int64 route, const char* file)
@@ -175,11 +175,11 @@ int MO(sqlite3* db, sqlite3_int64 airport)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
     // Read back and printed as the command prints its rows.
-    st = Prepare(db, "SELECT * FROM GOCalc ORDER BY Code");
+    st = Prepare(db, ("SELECT " + fields + " FROM GOCalc ORDER BY Code").c_str());
     while (sqlite3_step(st) == SQLITE_ROW) {
-        std::printf("%s\t%s\t%s", Text(st, 2), Text(st, 3), Text(st, 4));
+        std::printf("%s\t%s\t%s", Text(st, 1), Text(st, 2), Text(st, 3));
         for (int r = 0; r < 10; ++r) {
-            const int first = 5 + r * 4;
+            const int first = 4 + r * 4;
             if (sqlite3_column_type(st, first) != SQLITE_NULL)
                 std::printf("\t%s\t%g\t%g\t%g", Text(st, first), sqlite3_column_double(st, first + 1),
                             sqlite3_column_double(st, first + 2), sqlite3_column_double(st, first + 3));

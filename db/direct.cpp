@@ -356,4 +356,20 @@ qint64 DirectQuery::integer(int column) const
     return d->fallback->value(column).toLongLong();
 }
 
+std::optional<double> DirectQuery::storedNumber(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const int type = sqlite3_column_type(d->stmt, column);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(d->stmt, column);
+        return std::nullopt;
+    }
+#endif
+    const QVariant v = d->fallback->value(column);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    return std::nullopt;
+}
+
 }  // namespace arvel::db

@@ -61,6 +61,9 @@ public:
     bool isNull(int column) const;
     QString text(int column) const;     // empty for Null
     qint64 integer(int column) const;   // 0 for Null
+    // The value when it is stored as a number (INTEGER or REAL); empty for
+    // Null, texts and blobs.
+    std::optional<double> storedNumber(int column) const;
 
 private:
     struct Impl;

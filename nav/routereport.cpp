@@ -33,6 +33,10 @@ public:
 
     std::optional<double> number(const Field& f) const
     {
+        // Numbers stored as numbers, nearly all of them, need no QVariant.
+        if (const std::optional<double> stored = m_q.storedNumber(f.column);
+            stored && std::isfinite(*stored) && std::fabs(*stored) <= kMaxReportNumber)
+            return stored;
         const QVariant v = m_q.value(f.column);
         if (v.isNull())
             return std::nullopt;
@@ -151,6 +155,9 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
                 rsbn = Column(q, u"RSBN"), sm = Column(q, u"Sm"), zm = Column(q, u"Zm"), ukm = Column(q, u"UKm"),
                 am = Column(q, u"Am"), dm = Column(q, u"Dm");
     const BeaconFields legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"));
+    // Counted first (along the route's index): a point is a large record, and
+    // moving them all whenever the list grows cost more than the count.
+    r.points.reserve(size_t(db::Scalar(db, QStringLiteral("SELECT count(*) FROM Points WHERE Route = ?"), {routeCode}).toLongLong()));
     while (q.next()) {
         RoutePointReport p;
         {
