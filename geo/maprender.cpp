@@ -4,6 +4,7 @@
 #include "nav/coords.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,8 +25,6 @@ const QColor kGraticuleColour{0x80, 0x90, 0xA0};
 const QColor kRouteColour{0xC0, 0x10, 0x10};
 const QColor kSelectedColour{0xFF, 0x80, 0x00};
 const QColor kBeaconColour{0x10, 0x60, 0x10};
-
-nav::Position Geo(QPointF lonLatDeg) { return {lonLatDeg.y() * kRad, lonLatDeg.x() * kRad}; }
 
 QFont MapFont(const QPainter& p, int pixels, bool bold = false)
 {
@@ -165,11 +164,11 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     std::vector<QPolygonF> coast, borders;
     std::vector<QPointF> ring;
     // A polyline projected, kept when it reaches the view.
-    auto addLine = [&](const std::vector<QPointF>& l, std::vector<QPolygonF>& into) {
+    auto addLine = [&](const std::vector<UnitVector>& l, std::vector<QPolygonF>& into) {
         QPolygonF line;
         line.reserve(qsizetype(l.size()));
-        for (const QPointF& g : l)
-            line << proj.toScreen(Geo(g));
+        for (const UnitVector& g : l)
+            line << proj.toScreen(g);
         if (line.boundingRect().intersects(clip))
             into.push_back(std::move(line));
     };
@@ -180,6 +179,7 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     double capLonHalf = 360;
     if (capLatMax < 89 && capLatMin > -89 && radius < kPi / 2)
         capLonHalf = std::asin(std::min(1.0, std::sin(radius) / std::cos(c0.lat))) / kRad + 1;
+    const double cosRim = std::cos(kPi * 0.985);
     for (const AtlasBin& bin : level->bins) {
         if (bin.south > capLatMax || bin.south + bin.size < capLatMin)
             continue;
@@ -192,38 +192,36 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
         // Cull: the bin's corners, side middles and centre; a bin touching the
         // rim (the antipode) is left out, as it would be torn across the disc.
         QRectF box;
-        double nearest = kPi, farthest = 0;
-        for (int i = 0; i <= 2; ++i)
-            for (int j = 0; j <= 2; ++j) {
-                const nav::Position g = Geo(QPointF(bin.west + i * bin.size / 2, bin.south + j * bin.size / 2));
-                const double a = proj.angleFromCentre(g);
-                nearest = std::min(nearest, a);
-                farthest = std::max(farthest, a);
-                const QPointF s = proj.toScreen(g);
-                box = box.isNull() ? QRectF(s, QSizeF(0.001, 0.001)) : box.united(QRectF(s, QSizeF(0.001, 0.001)));
-            }
-        if (farthest > kPi * 0.985)
+        double cosNearest = -1, cosFarthest = 1;
+        for (const UnitVector& g : bin.samples) {
+            const double cosA = proj.cosAngleFromCentre(g);
+            cosNearest = std::max(cosNearest, cosA);
+            cosFarthest = std::min(cosFarthest, cosA);
+            const QPointF s = proj.toScreen(g);
+            box = box.isNull() ? QRectF(s, QSizeF(0.001, 0.001)) : box.united(QRectF(s, QSizeF(0.001, 0.001)));
+        }
+        if (cosFarthest < cosRim)
             continue;
         const double diagonal = bin.size * kRad * kEarthRadiusKm / proj.kmPerPixel();
-        if (nearest > radius + bin.size * kRad)
+        if (std::acos(std::clamp(cosNearest, -1.0, 1.0)) > radius + bin.size * kRad)
             continue;
         if (!box.adjusted(-diagonal / 4, -diagonal / 4, diagonal / 4, diagonal / 4).intersects(view))
             continue;
         if (layers.land) {
-            for (const std::vector<QPointF>& r : bin.land) {
+            for (const std::vector<UnitVector>& r : bin.land) {
                 ring.clear();
                 ring.reserve(r.size());
-                for (const QPointF& g : r)
-                    ring.push_back(proj.toScreen(Geo(g)));
+                for (const UnitVector& g : r)
+                    ring.push_back(proj.toScreen(g));
                 const std::vector<QPointF> cut = ClipRingToRect(ring, clip);
                 if (cut.size() >= 3)
                     land.addPolygon(QPolygonF(QList<QPointF>(cut.begin(), cut.end())));
             }
-            for (const std::vector<QPointF>& l : bin.coast)
+            for (const std::vector<UnitVector>& l : bin.coast)
                 addLine(l, coast);
         }
         if (layers.borders)
-            for (const std::vector<QPointF>& l : bin.borders)
+            for (const std::vector<UnitVector>& l : bin.borders)
                 addLine(l, borders);
     }
     // Without antialiasing the bins' shared edges meet exactly: no seams.
@@ -390,6 +388,30 @@ int Priority(MapPointKind k)
 
 }  // namespace
 
+const std::array<QImage, MapRenderer::kKinds>* MapRenderer::spritesFor(QPainter& p)
+{
+    // Symbols on a raster device are stamped from small pictures drawn once:
+    // thousands of antialiased outlines a frame cost more than all the rest of
+    // the map. Printers, PDF and SVG get real vector symbols.
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster || !p.transform().isIdentity())
+        return nullptr;
+    const qreal ratio = p.device()->devicePixelRatioF();
+    if (m_spriteRatio != ratio) {
+        m_spriteRatio = ratio;
+        const int side = int(std::ceil(2 * kSpriteHalf * ratio));
+        for (int k = 0; k < kKinds; ++k) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter sp(&image);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            DrawSymbol(sp, MapPointKind(k), QPointF(kSpriteHalf, kSpriteHalf));
+            m_sprites[size_t(k)] = std::move(image);
+        }
+    }
+    return &m_sprites;
+}
+
 void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, const MapContent& c, const MapLayers& layers,
                                 Labels& labels)
 {
@@ -400,24 +422,29 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
         return;
     const QRectF view = proj.viewRect();
     const std::vector<MapPoint>& all = c.database->points();
-    // Symbols thin out on a grid of 7-pixel cells: one symbol a cell.
-    constexpr double kCell = 7;
+    // Symbols thin out on a grid: one symbol a cell, the cells coarser when
+    // the whole world is in view (a continent of symbols side by side reads
+    // as nothing).
+    const double kCell = proj.kmPerPixel() > 8 ? 11 : 7;
     const int cols = int(view.width() / kCell) + 1, rows = int(view.height() / kCell) + 1;
     std::vector<bool> taken(size_t(cols * rows), false);
     std::vector<std::pair<size_t, QPointF>> byPriority[6];
     if (any) {
         const double radius = proj.viewRadius();
-        for (quint32 i : c.database->candidates(proj.centre(), radius)) {
-            const MapPoint& pt = all[i];
-            if (!LayerShows(layers, pt.kind))
-                continue;
-            const QPointF s = proj.toScreen(pt.pos);
-            // Only a view reaching the rim can show a point crushed against it.
-            if (!view.contains(s) || (radius > kPi * 0.9 && proj.angleFromCentre(pt.pos) > kPi * 0.99))
-                continue;
-            byPriority[Priority(pt.kind)].emplace_back(i, s);
-        }
+        // Beyond the view's cap nothing is on screen; near the rim (only a
+        // view reaching it shows any) points are crushed together.
+        const double cosLimit = std::cos(std::min(radius, kPi * 0.99));
+        for (const std::span<const PointIndex::Located> run : c.database->candidateRuns(proj.centre(), radius))
+            for (const PointIndex::Located& pt : run) {
+                if (!LayerShows(layers, pt.kind) || proj.cosAngleFromCentre(pt.vec) < cosLimit)
+                    continue;
+                const QPointF s = proj.toScreen(pt.vec);
+                if (!view.contains(s))
+                    continue;
+                byPriority[Priority(pt.kind)].emplace_back(pt.index, s);
+            }
     }
+    const std::array<QImage, kKinds>* sprites = spritesFor(p);
     p.setFont(MapFont(p, 10));
     const QFontMetricsF fm(p.font());
     // Labels only where points are few enough to read them.
@@ -428,7 +455,10 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
             if (cell >= taken.size() || taken[cell])
                 continue;
             taken[cell] = true;
-            DrawSymbol(p, all[i].kind, s);
+            if (sprites)
+                p.drawImage(s - QPointF(kSpriteHalf, kSpriteHalf), sprites->at(size_t(all[i].kind)));
+            else
+                DrawSymbol(p, all[i].kind, s);
             m_pointsPx.emplace_back(i, s);
         }
     }
