@@ -2,6 +2,7 @@
 
 // What every benchmark program shares: a database of its own, and main().
 
+#include "bench/zigzag.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
@@ -56,26 +57,8 @@ public:
     QString lastError;
 };
 
-// Stored text of a coordinate in degrees: "N50*12.00", "E010*06.00".
-inline QString Stored(double degrees, bool latitude)
-{
-    const QChar hemisphere = latitude ? (degrees < 0 ? u'S' : u'N') : (degrees < 0 ? u'W' : u'E');
-    const double a = std::fabs(degrees);
-    int whole = int(a);
-    int hundredths = int(std::lround((a - whole) * 6000.0));
-    if (hundredths == 6000) {
-        ++whole;
-        hundredths = 0;
-    }
-    return hemisphere + QStringLiteral("%1*%2.%3")
-                            .arg(whole, latitude ? 2 : 3, 10, QChar(u'0'))
-                            .arg(hundredths / 100, 2, 10, QChar(u'0'))
-                            .arg(hundredths % 100, 2, 10, QChar(u'0'));
-}
-
-// A route of `points` intersections zigzagging eastward from central Europe
-// into Siberia (a long one winds on round the globe), with a beacon beside
-// every second leg's start point; not calculated. Returns its Code.
+// The route of bench/zigzag.h with `points` points, not calculated. Returns
+// its Code.
 inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
 {
     db::Transaction t(db);
@@ -83,17 +66,13 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     r.exec();
     const qint64 route = r.lastInsertId();
     for (int i = 0; i < points; ++i) {
-        // Long routes wind round the globe between 50 and 70 north.
-        const double lat = 50.0 + (i % 2) * 0.4 + std::fmod(i * 0.02, 20.0);
-        double lon = 10.0 + std::fmod(i * 0.45, 360.0);
-        if (lon >= 180.0)
-            lon -= 360.0;
+        const ZigzagPoint z = Zigzag(i, points);
         db::Query p(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
-        p.bind(Stored(lat, true)).bind(Stored(lon, false)).bind(std::round(std::fmod(i * 0.7, 200.0)) / 10.0 - 10.0).exec();
+        p.bind(QString::fromStdString(z.lat)).bind(QString::fromStdString(z.lon)).bind(z.ms).exec();
         QVariant beacon(QMetaType(QMetaType::LongLong));
-        if (i % 2 == 0 && i + 1 < points) {
+        if (z.hasBeacon) {
             db::Query b(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
-            b.bind(Stored(lat + 0.5, true)).bind(Stored(lon + 0.3 >= 180.0 ? lon + 0.3 - 360.0 : lon + 0.3, false)).exec();
+            b.bind(QString::fromStdString(z.beaconLat)).bind(QString::fromStdString(z.beaconLon)).exec();
             beacon = b.lastInsertId();
         }
         db::Exec(db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (%1, %2, %3, ?)")

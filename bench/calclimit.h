@@ -5,6 +5,9 @@
 // calculation writes in one transaction, each statement prepared once. Used
 // in process by bench_routecalc and as a whole process by `limits DB calc CODE`.
 
+#include "bench/zigzag.h"
+#include "nav/routequeries.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -15,6 +18,9 @@
 #include <vector>
 
 namespace arvel::bench::limit {
+
+using arvel::bench::Zigzag;
+using arvel::bench::ZigzagPoint;
 
 inline sqlite3* Open(const char* path)
 {
@@ -48,29 +54,12 @@ inline void Step(sqlite3* db, sqlite3_stmt* st)
     sqlite3_reset(st);
 }
 
-// Stored text of a coordinate: "N50*12.00", "E010*06.00".
-inline std::string Stored(double degrees, bool latitude)
-{
-    const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
-    const double a = std::fabs(degrees);
-    int whole = int(a);
-    int hundredths = int(std::lround((a - whole) * 6000.0));
-    if (hundredths == 6000) {
-        ++whole;
-        hundredths = 0;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, latitude ? "%c%02d*%02d.%02d" : "%c%03d*%02d.%02d", hemisphere, whole,
-                  hundredths / 100, hundredths % 100);
-    return text;
-}
-
 inline void BindText(sqlite3_stmt* st, int index, const std::string& text)
 {
     sqlite3_bind_text(st, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// The same route as bench::BuildZigzagRoute of the benchmarks.
+// The route of bench/zigzag.h, as bench::BuildZigzagRoute of the benchmarks makes it.
 inline int Build(sqlite3* db, int points)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -80,19 +69,16 @@ inline int Build(sqlite3* db, int points)
     sqlite3_stmt* beacon = Prepare(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
     sqlite3_stmt* point = Prepare(db, "INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (?, ?, ?, ?)");
     for (int i = 0; i < points; ++i) {
-        const double lat = 50.0 + (i % 2) * 0.4 + std::fmod(i * 0.02, 20.0);
-        double lon = 10.0 + std::fmod(i * 0.45, 360.0);
-        if (lon >= 180.0)
-            lon -= 360.0;
-        BindText(punkt, 1, Stored(lat, true));
-        BindText(punkt, 2, Stored(lon, false));
-        sqlite3_bind_double(punkt, 3, std::round(std::fmod(i * 0.7, 200.0)) / 10.0 - 10.0);
+        const ZigzagPoint z = Zigzag(i, points);
+        BindText(punkt, 1, z.lat);
+        BindText(punkt, 2, z.lon);
+        sqlite3_bind_double(punkt, 3, z.ms);
         Step(db, punkt);
         const sqlite3_int64 punktCode = sqlite3_last_insert_rowid(db);
         sqlite3_bind_null(point, 4);
-        if (i % 2 == 0 && i + 1 < points) {
-            BindText(beacon, 1, Stored(lat + 0.5, true));
-            BindText(beacon, 2, Stored(lon + 0.3 >= 180.0 ? lon + 0.3 - 360.0 : lon + 0.3, false));
+        if (z.hasBeacon) {
+            BindText(beacon, 1, z.beaconLat);
+            BindText(beacon, 2, z.beaconLon);
             Step(db, beacon);
             sqlite3_bind_int64(point, 4, sqlite3_last_insert_rowid(db));
         }
@@ -122,14 +108,7 @@ struct Row
 inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullptr)
 {
     // The calculation's own reading query.
-    sqlite3_stmt* read = Prepare(db,
-        "SELECT Points.Code, Points.Number, Punkts.Code, Punkts.ID, Punkts.LAT, Punkts.LON, Punkts.MS, "
-        "RSBN.Code, RSBN.ID, RSBN.LAT, RSBN.LON, RSBN.Angle "
-        "FROM Routes "
-        "LEFT JOIN Points ON Points.Route = Routes.Code "
-        "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
-        "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
-        "WHERE Routes.Code = ? ORDER BY Points.Number");
+    sqlite3_stmt* read = Prepare(db, arvel::nav::kRouteCalculationSql);
     sqlite3_bind_int64(read, 1, route);
     std::vector<Row> rows;
     while (sqlite3_step(read) == SQLITE_ROW) {

@@ -16,6 +16,7 @@
 //                                   printed
 
 #include "bench/calclimit.h"
+#include "nav/routequeries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,18 +49,7 @@ std::string PlanCoordinate(const char* stored)
 int ExportPln(sqlite3* db, sqlite3_int64 route, const char* file)
 {
     // The export's own reading query.
-    sqlite3_stmt* st = Prepare(db,
-        "SELECT p.Code AS PCode, p.Number, p.Punkt, k.ID, k.Name, k.Type, k.Freq, k.LAT, k.LON, k.MS, k.FHMS, k.H, k.ATIS, "
-        "k.H_PER, k.FL_PER, p.OZMPU_V, p.OZMPU_P, p.S, p.LUR, p.Sp, p.P_V, p.P_P, p.MPU, p.IPU, p.RSBN, "
-        "p.Sm, p.Zm, p.UKm, p.Am, p.Dm, "
-        "b.Code AS BCode, b.ID AS BID, b.Name AS BName, b.FVOR AS BFVOR, b.Freq AS BFreq, "
-        "b.Channel AS BChannel, b.Angle AS BAngle, "
-        "o.Code AS OCode, o.ID AS OID, o.Name AS OName, o.FVOR AS OFVOR, o.Freq AS OFreq, "
-        "o.Channel AS OChannel, o.Angle AS OAngle "
-        "FROM Points p JOIN Punkts k ON p.Punkt = k.Code "
-        "LEFT JOIN RSBN b ON p.RSBN = b.Code "
-        "LEFT JOIN RSBN o ON k.RSBN = o.Code "
-        "WHERE p.Route = ? ORDER BY p.Number");
+    sqlite3_stmt* st = Prepare(db, arvel::nav::kRouteReportPointsSql);
     sqlite3_bind_int64(st, 1, route);
     const std::string temporary = std::string(file) + ".new";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");

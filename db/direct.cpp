@@ -61,13 +61,53 @@ int BindValues(sqlite3_stmt* statement, const QVariantList& values)
 #endif
 }
 
-struct RepeatedStatement::Impl
+namespace {
+
+// A statement prepared on the connection's own SQLite handle when it has one
+// (Qt's SQLite driver on our library); finalized with it.
+struct Prepared
 {
     QString sql;
 #ifdef ARVEL_HAVE_SQLITE3
     sqlite3* handle = nullptr;
     sqlite3_stmt* stmt = nullptr;
 #endif
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared()
+    {
+#ifdef ARVEL_HAVE_SQLITE3
+        sqlite3_finalize(stmt);
+#endif
+    }
+
+    // Prepares `text` on the handle: false when the connection has none (the
+    // caller goes through QtSql). Throws SqlError naming `values`.
+    bool prepare(const QSqlDatabase& db, const QString& text, const QVariantList& values)
+    {
+        sql = text;
+#ifdef ARVEL_HAVE_SQLITE3
+        handle = SqliteHandle(db);
+        if (!handle)
+            return false;
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), sql, values);
+        return true;
+#else
+        Q_UNUSED(db);
+        Q_UNUSED(values);
+        return false;
+#endif
+    }
+};
+
+}  // namespace
+
+struct RepeatedStatement::Impl : Prepared
+{
     std::optional<QSqlQuery> fallback;
 
     [[noreturn]] void fail(const QString& message, const QVariantList& values) const
@@ -78,27 +118,14 @@ struct RepeatedStatement::Impl
 
 RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& sql) : d(std::make_unique<Impl>())
 {
-    d->sql = sql;
-#ifdef ARVEL_HAVE_SQLITE3
-    d->handle = SqliteHandle(db);
-    if (d->handle) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)
-            d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)), {});
+    if (d->prepare(db, sql, {}))
         return;
-    }
-#endif
     d->fallback.emplace(db);
     if (!d->fallback->prepare(sql))
         d->fail(d->fallback->lastError().text(), {});
 }
 
-RepeatedStatement::~RepeatedStatement()
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    sqlite3_finalize(d->stmt);
-#endif
-}
+RepeatedStatement::~RepeatedStatement() = default;
 
 #ifdef ARVEL_HAVE_SQLITE3
 namespace {
@@ -236,14 +263,9 @@ void RepeatedTransaction::rollback()
     }
 }
 
-struct DirectQuery::Impl
+struct DirectQuery::Impl : Prepared
 {
-    QString sql;
     QVariantList values;
-#ifdef ARVEL_HAVE_SQLITE3
-    sqlite3* handle = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-#endif
     std::optional<Query> fallback;
 
     [[noreturn]] void fail(const QString& message) const { throw SqlError(message, sql, values); }
@@ -252,31 +274,21 @@ struct DirectQuery::Impl
 DirectQuery::DirectQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
     : d(std::make_unique<Impl>())
 {
-    d->sql = sql;
     d->values = values;
+    if (d->prepare(db, sql, values)) {
 #ifdef ARVEL_HAVE_SQLITE3
-    d->handle = SqliteHandle(db);
-    if (d->handle) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)
-            d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)));
         if (BindValues(d->stmt, values) != SQLITE_OK)
             d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)));
+#endif
         return;
     }
-#endif
     d->fallback.emplace(db, sql);
     for (const QVariant& v : values)
         d->fallback->bind(v);
     d->fallback->exec();
 }
 
-DirectQuery::~DirectQuery()
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    sqlite3_finalize(d->stmt);
-#endif
-}
+DirectQuery::~DirectQuery() = default;
 
 bool DirectQuery::next()
 {

@@ -6,6 +6,7 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
+#include "nav/routequeries.h"
 #include "nav/sphere.h"
 
 #include <QVariant>
@@ -81,18 +82,7 @@ std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCo
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
     // and is refused for having fewer than two points.
-    db::DirectQuery q(db, QStringLiteral(
-                        "SELECT Points.Code AS PointCode, Points.Number AS Number, Punkts.Code AS PunktCode, "
-                        "Punkts.ID AS ID, Punkts.LAT AS LAT, Punkts.LON AS LON, Punkts.MS AS MS, "
-                        "RSBN.Code AS BeaconCode, RSBN.ID AS BeaconID, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, "
-                        "RSBN.Angle AS Angle "
-                        "FROM Routes "
-                        "LEFT JOIN Points ON Points.Route = Routes.Code "
-                        "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
-                        "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
-                        "WHERE Routes.Code = ? "
-                        "ORDER BY Points.Number"),
-                      {routeCode});
+    db::DirectQuery q(db, QString::fromLatin1(kRouteCalculationSql), {routeCode});
     // By position, in the SELECT's order: a route of many thousand points
     // reads twelve values a row.
     enum Column { PointCode, Number, PunktCode, ID, LAT, LON, MS, BeaconCode, BeaconID, BeaconLAT, BeaconLON, Angle };

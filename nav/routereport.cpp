@@ -3,6 +3,7 @@
 #include "db/direct.h"
 #include "db/sql.h"
 #include "nav/coords.h"
+#include "nav/routequeries.h"
 
 #include <cmath>
 
@@ -131,20 +132,7 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         row.refuse(fl.name, route.value(fl.column));
     r.calculated = route.integer(route.column(u"FCalc")) != 0;
 
-    // The leg's beacon (B) and the point's own beacon (O) are both optional.
-    db::DirectQuery q(db, QStringLiteral(
-        "SELECT p.Code AS PCode, p.Number, p.Punkt, k.ID, k.Name, k.Type, k.Freq, k.LAT, k.LON, k.MS, k.FHMS, k.H, k.ATIS, "
-        "k.H_PER, k.FL_PER, p.OZMPU_V, p.OZMPU_P, p.S, p.LUR, p.Sp, p.P_V, p.P_P, p.MPU, p.IPU, p.RSBN, "
-        "p.Sm, p.Zm, p.UKm, p.Am, p.Dm, "
-        "b.Code AS BCode, b.ID AS BID, b.Name AS BName, b.FVOR AS BFVOR, b.Freq AS BFreq, "
-        "b.Channel AS BChannel, b.Angle AS BAngle, "
-        "o.Code AS OCode, o.ID AS OID, o.Name AS OName, o.FVOR AS OFVOR, o.Freq AS OFreq, "
-        "o.Channel AS OChannel, o.Angle AS OAngle "
-        "FROM Points p JOIN Punkts k ON p.Punkt = k.Code "
-        "LEFT JOIN RSBN b ON p.RSBN = b.Code "
-        "LEFT JOIN RSBN o ON k.RSBN = o.Code "
-        "WHERE p.Route = ? ORDER BY p.Number"),
-        {routeCode});
+    db::DirectQuery q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode});
     const int pCode = q.column(u"PCode"), punkt = q.column(u"Punkt"), id = q.column(u"ID"), name = q.column(u"Name"),
               type = q.column(u"Type"), freq = q.column(u"Freq"), lat = q.column(u"LAT"), lon = q.column(u"LON"),
               fhms = q.column(u"FHMS");
