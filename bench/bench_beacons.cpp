@@ -5,8 +5,8 @@
 // one transaction), and the beacons window opened until painted against the
 // bare SELECT of its list through SQLite's C API.
 //
-// Targets (CPU time): the search's median under 20 ms and within twice its
-// limit; the window within 1.3 times the SELECT of its list from 100,000
+// Targets (CPU time): the search's median under 20 ms and within 1.3 times
+// its limit; the window within 1.3 times the SELECT of its list from 100,000
 // beacons on.
 
 #include "bench/benchsupport.h"
@@ -140,9 +140,7 @@ void LimitOfTheSearch(benchmark::State& state)
     state.counters["candidates"] = candidates;
 }
 BENCHMARK(LimitOfTheSearch)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-// The search reads every beacon's coordinate texts as numbers, which the
-// limit does not.
-const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "LimitOfTheSearch", 2.0), true);
+const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "LimitOfTheSearch", 1.3), true);
 #endif
 
 void OpenBeaconsWindow(benchmark::State& state)
