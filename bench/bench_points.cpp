@@ -330,12 +330,24 @@ void SearchInPicker(benchmark::State& state, const QString& field, const QString
 }
 
 // An ID typed into the points window's ID field key by key, then Enter: the
-// exact match, deep in the list, shown in the grid.
+// exact match, deep in the list, shown in the grid. Each key and the Enter
+// are answered on their own, so the goal is for the slowest single one (CPU
+// time); the benchmark's own time is the whole ID and Enter.
 void FindIdInPointsWindow(benchmark::State& state)
 {
     WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
         auto* id = w.window.findChild<QLineEdit*>(QStringLiteral("PID"));
         const QString wanted = w.points.rows().valueAt(w.points.rowCount() - 1, QStringLiteral("ID")).toString();
+        double slowestCpu = 0;
+        double enterCpu = 0;
+        const auto timed = [&](auto press) {
+            const double before = bench::ProcessCpuMs();
+            press();
+            QApplication::processEvents();
+            const double used = bench::ProcessCpuMs() - before;
+            slowestCpu = std::max(slowestCpu, used);
+            return used;
+        };
         for (auto _ : state) {
             state.PauseTiming();
             id->setFocus();
@@ -343,12 +355,14 @@ void FindIdInPointsWindow(benchmark::State& state)
             w.points.rows().first();
             QApplication::processEvents();
             state.ResumeTiming();
-            QTest::keyClicks(id, wanted);
-            QTest::keyClick(id, Qt::Key_Return);
-            QApplication::processEvents();
+            for (const QChar c : wanted)
+                timed([&] { QTest::keyClick(id, c.toLatin1()); });
+            enterCpu = std::max(enterCpu, timed([&] { QTest::keyClick(id, Qt::Key_Return); }));
         }
         if (w.points.rows().valueAt(w.points.rows().currentRow(), QStringLiteral("ID")).toString() != wanted)
             state.SkipWithError("the typed ID was not found");
+        state.counters["slowest_cpu_ms"] = slowestCpu;
+        state.counters["enter_cpu_ms"] = enterCpu;
     });
 }
 
@@ -477,7 +491,7 @@ const bool kRegistered = [] {
     for (const char* name : {"SearchByNameInPointsWindow", "SearchByIdInPicker", "SearchByNameInPicker"})
         bench::WithinTime(name + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
     benchmark::RegisterBenchmark(("FindIdInPointsWindow" + size).c_str(), FindIdInPointsWindow)->Unit(ms);
-    bench::WithinTime("FindIdInPointsWindow" + size, 0.016, kWorldSize, at);
+    bench::WithinTime("FindIdInPointsWindow" + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
     benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)
         ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
     // Reading the list again after a save costs no more than opening it.

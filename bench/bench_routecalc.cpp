@@ -2,7 +2,7 @@
 // values, and every row written in one transaction, on a database file like
 // the program's. The baseline is the real limit of that work: SQLite's C API
 // alone running the same reading query and writing the same rows in one
-// transaction, each statement prepared once (bench/calclimit.h, also the
+// transaction, each statement prepared once (bench/limits.h, also the
 // whole-process program `limits DB calc CODE`).
 //
 // Sizes: 200 points (a long real route: under 100 ms), and
@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 
 #ifdef ARVEL_BENCH_SQLITE
-#include "bench/calclimit.h"
+#include "bench/limits.h"
 #endif
 
 using namespace arvel;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The benchmarks' long route, shared by the Qt builder (benchsupport.h) and
-// the SQLite-only one of the limits (calclimit.h): intersections zigzagging
+// the SQLite-only one of the limits (limits.h): intersections zigzagging
 // eastward from central Europe into Siberia (a long one winds on round the
 // globe between 50 and 70 north), a beacon beside every second leg's start.
 
