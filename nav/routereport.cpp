@@ -6,6 +6,7 @@
 #include "nav/routequeries.h"
 
 #include <cmath>
+#include <functional>
 
 namespace arvel::nav {
 namespace {
@@ -26,11 +27,12 @@ Field Column(const db::DirectQuery& q, QStringView name)
     return {q.column(name), name};
 }
 
-// Reads the values of one row, naming the row in what it refuses.
+// Reads the values of one row, naming the row in what it refuses. The name
+// is made only for a refusal: a long route has many rows and none to refuse.
 class RowReader
 {
 public:
-    RowReader(const db::DirectQuery& q, QString row) : m_q(q), m_row(std::move(row)) {}
+    RowReader(const db::DirectQuery& q, std::function<QString()> row) : m_q(q), m_row(std::move(row)) {}
 
     std::optional<double> number(const Field& f) const
     {
@@ -60,12 +62,12 @@ public:
 
     [[noreturn]] void refuse(QStringView field, const QVariant& v) const
     {
-        throw StoredValueError(QStringLiteral("%1: the %2 '%3' cannot be read").arg(m_row, field, v.toString()));
+        throw StoredValueError(QStringLiteral("%1: the %2 '%3' cannot be read").arg(m_row(), field, v.toString()));
     }
 
 private:
     const db::DirectQuery& m_q;
-    QString m_row;
+    std::function<QString()> m_row;
 };
 
 // The columns of one of the two beacons of a route point's row, named by the
@@ -93,7 +95,7 @@ std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconField
         return std::nullopt;
     ReportBeacon b;
     b.id = q.text(f.id);
-    const RowReader row(q, QStringLiteral("Beacon %1").arg(b.id));
+    const RowReader row(q, [&b] { return QStringLiteral("Beacon %1").arg(b.id); });
     b.name = q.text(f.name);
     b.fvor = q.integer(f.fvor) != 0;
     b.freq = row.number(f.freq);
@@ -115,7 +117,7 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
                           {routeCode});
     if (!route.next())
         return std::nullopt;
-    const RowReader row(route, QStringLiteral("Route %1").arg(routeCode));
+    const RowReader row(route, [routeCode] { return QStringLiteral("Route %1").arg(routeCode); });
     RouteReport r;
     r.code = routeCode;
     r.name = route.text(route.column(u"Name"));
@@ -149,7 +151,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     while (q.next()) {
         RoutePointReport p;
         {
-            const RowReader row(q, QStringLiteral("Route point (row %1)").arg(q.integer(pCode)));
+            const qint64 code = q.integer(pCode);
+            const RowReader row(q, [code] { return QStringLiteral("Route point (row %1)").arg(code); });
             // A text Number would sort after every number and move its point to the end.
             const std::optional<qint64> n = row.integer(number);
             if (!n)
@@ -158,7 +161,7 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         }
         p.punkt = q.integer(punkt);
         p.id = q.text(id);
-        const RowReader point(q, QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id));
+        const RowReader point(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); });
         p.name = q.text(name);
         p.type = q.text(type);
         p.freq = q.text(freq);
