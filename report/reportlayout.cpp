@@ -281,11 +281,7 @@ private:
             item.kind = DocItem::Kind::Picture;
             item.rect = r;
             item.pictureSize = QSizeF(r.width() * 4, r.height() * 4);
-            auto picture = std::make_shared<QPicture>();
-            QPainter p(picture.get());
-            m_data.map()(p, item.pictureSize);
-            p.end();
-            item.picture = std::move(picture);
+            item.painting = m_data.map();
             page().items.push_back(std::move(item));
         }
         if (o.kind == ReportObject::Kind::Text)

@@ -5,10 +5,11 @@
 
 #include <QFont>
 #include <QLineF>
-#include <QPicture>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,10 @@ struct DocItem
     QString text;
     QFont font;           // pixel size in hundredths of a millimetre (kUnitsPerMm)
     int flags = 0;        // Qt::Alignment | Qt::TextWordWrap or Qt::TextSingleLine
-    // Picture: vector drawing filling `rect`, recorded at `pictureSize` logical pixels.
-    std::shared_ptr<const QPicture> picture;
+    // Picture: vector drawing filling `rect`, drawn at `pictureSize` logical
+    // pixels straight onto the page's painter when the page is painted (a
+    // recorded QPicture loses its clip and its fonts' sizes on a PDF device).
+    std::function<void(QPainter& painter, QSizeF size)> painting;
     QSizeF pictureSize;
 };
 

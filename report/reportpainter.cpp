@@ -42,13 +42,13 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
             painter.drawText(ToUnits(item.rect), item.flags, item.text);
             break;
         case DocItem::Kind::Picture:
-            if (item.picture && !item.pictureSize.isEmpty()) {
+            if (item.painting && !item.pictureSize.isEmpty()) {
                 const QRectF r = ToUnits(item.rect);
                 painter.save();
-                painter.setClipRect(r);
+                painter.setClipRect(r, Qt::IntersectClip);
                 painter.translate(r.topLeft());
                 painter.scale(r.width() / item.pictureSize.width(), r.height() / item.pictureSize.height());
-                painter.drawPicture(QPointF(0, 0), *item.picture);
+                item.painting(painter, item.pictureSize);
                 painter.restore();
             }
             break;
