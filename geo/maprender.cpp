@@ -26,6 +26,14 @@ const QColor kRouteColour{0xC0, 0x10, 0x10};
 const QColor kSelectedColour{0xFF, 0x80, 0x00};
 const QColor kBeaconColour{0x10, 0x60, 0x10};
 
+// A raster picture at one logical pixel a pixel (a widget, an image): what
+// may be drawn with screen shortcuts. Printers, PDF, SVG and a report page's
+// scaled painter are not.
+bool OnScreen(QPainter& p)
+{
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.transform().isIdentity();
+}
+
 QFont MapFont(const QPainter& p, int pixels, bool bold = false)
 {
     QFont f = p.font();
@@ -41,8 +49,16 @@ QFont MapFont(const QPainter& p, int pixels, bool bold = false)
 class MapRenderer::Labels
 {
 public:
-    explicit Labels(QSizeF size) : m_cols(int(size.width() / kCell) + 1), m_rows(int(size.height() / kCell) + 1),
-                                   m_taken(size_t(m_cols * m_rows), false) {}
+    // `widths` keeps the texts' widths from frame to frame: measuring a
+    // label shapes its text, which a pan would otherwise repeat for every
+    // label of every frame.
+    Labels(QSizeF size, QHash<QString, double>& widths)
+        : m_cols(int(size.width() / kCell) + 1), m_rows(int(size.height() / kCell) + 1),
+          m_taken(size_t(m_cols * m_rows), false), m_widths(widths)
+    {
+        if (m_widths.size() > 200000)
+            m_widths.clear();
+    }
 
     bool place(const QRectF& text)
     {
@@ -64,7 +80,13 @@ public:
     // Draws `text` to the right of (or, failing that, left of / above) `at` when it fits.
     bool draw(QPainter& p, const QFontMetricsF& fm, QPointF at, const QString& text, const QColor& colour)
     {
-        const double w = fm.horizontalAdvance(text), h = fm.height();
+        QString key = text;
+        key += QChar(ushort(fm.height() * 16));
+        key += QChar(ushort(fm.averageCharWidth() * 16));
+        auto known = m_widths.constFind(key);
+        if (known == m_widths.constEnd())
+            known = m_widths.insert(key, fm.horizontalAdvance(text));
+        const double w = known.value(), h = fm.height();
         const QRectF candidates[] = {QRectF(at.x() + 5, at.y() - h / 2, w, h), QRectF(at.x() - 5 - w, at.y() - h / 2, w, h),
                                      QRectF(at.x() - w / 2, at.y() - 5 - h, w, h), QRectF(at.x() - w / 2, at.y() + 5, w, h)};
         for (const QRectF& r : candidates) {
@@ -81,6 +103,7 @@ private:
     static constexpr double kCell = 4;
     int m_cols, m_rows;
     std::vector<bool> m_taken;
+    QHash<QString, double>& m_widths;
 };
 
 MapRenderer::MapRenderer(std::shared_ptr<CoastlineAtlas> atlas) : m_atlas(std::move(atlas)) {}
@@ -108,7 +131,7 @@ void MapRenderer::paint(QPainter& p, const AzimuthalProjection& proj, const MapC
         p.fillRect(view, kWaterColour);
 
     paintLand(p, proj, layers);
-    Labels labels(proj.viewSize());
+    Labels labels(proj.viewSize(), m_textWidths);
     if (layers.graticule)
         paintGraticule(p, proj, labels);
     // Route labels win over every other label: reserve them first by drawing the route last but placing... the
@@ -231,10 +254,18 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     p.fillPath(land, kLandColour);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kCoastColour, 0.8));
+    // On screen the shores and borders are one-pixel cosmetic lines, which
+    // the raster engine draws without stroking them into outlines first:
+    // half the cost of a frame at world scale. Paper keeps its fine widths.
+    const bool screen = OnScreen(p);
+    QPen coastPen(kCoastColour, screen ? 1 : 0.8);
+    coastPen.setCosmetic(screen);
+    p.setPen(coastPen);
     for (const QPolygonF& l : coast)
         p.drawPolyline(l);
-    p.setPen(QPen(kBorderColour, 1, Qt::DashLine));
+    QPen borderPen(kBorderColour, 1, Qt::DashLine);
+    borderPen.setCosmetic(screen);
+    p.setPen(borderPen);
     for (const QPolygonF& l : borders)
         p.drawPolyline(l);
 }
@@ -276,7 +307,8 @@ void MapRenderer::paintGraticule(QPainter& p, const AzimuthalProjection& proj, L
     p.setBrush(Qt::NoBrush);
     p.setFont(MapFont(p, 10));
     const QFontMetricsF fm(p.font());
-    const QPen pen(kGraticuleColour, 0.6);
+    QPen pen(kGraticuleColour, OnScreen(p) ? 1 : 0.6);
+    pen.setCosmetic(OnScreen(p));
     // Meridians are labelled along the bottom of the view, parallels along its left side.
     auto label = [&](const QPolygonF& line, const QString& text, bool meridian) {
         std::optional<QPointF> at;
@@ -417,7 +449,7 @@ const std::array<QImage, MapRenderer::kKinds>* MapRenderer::spritesFor(QPainter&
     // Symbols on a raster device are stamped from small pictures drawn once:
     // thousands of antialiased outlines a frame cost more than all the rest of
     // the map. Printers, PDF and SVG get real vector symbols.
-    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster || !p.transform().isIdentity())
+    if (!OnScreen(p))
         return nullptr;
     const qreal ratio = p.device()->devicePixelRatioF();
     if (m_spriteRatio != ratio) {
@@ -470,7 +502,9 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
         // Beyond the view's cap nothing is on screen; near the rim (only a
         // view reaching it shows any) points are crushed together.
         const double cosLimit = std::cos(std::min(radius, kPi * 0.99));
-        for (const std::span<const PointIndex::Located> run : c.database->candidateRuns(proj.centre(), radius))
+        // Symbol cells wider than a degree show no more than the coarse set holds.
+        const bool coarse = kCell * proj.kmPerPixel() > 1.2 * kEarthRadiusKm * kRad;
+        for (const std::span<const PointIndex::Located> run : c.database->candidateRuns(proj.centre(), radius, coarse))
             for (const PointIndex::Located& pt : run) {
                 if (!LayerShows(layers, pt.kind) || proj.cosAngleFromCentre(pt.vec) < cosLimit)
                     continue;

@@ -5,6 +5,7 @@
 #include "geo/projection.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QPolygonF>
@@ -95,6 +96,7 @@ private:
     std::shared_ptr<CoastlineAtlas> m_atlas;
     std::array<QImage, kKinds> m_sprites;
     qreal m_spriteRatio = 0;  // the device pixel ratio they were drawn for; 0: none yet
+    QHash<QString, double> m_textWidths;  // see Labels
     std::vector<std::optional<QPointF>> m_routePx;
     std::vector<QPolygonF> m_legsPx;
     std::vector<std::pair<size_t, QPointF>> m_pointsPx;

@@ -3,6 +3,8 @@
 #include "db/sql.h"
 #include "nav/coords.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -45,21 +47,46 @@ std::optional<MapBeacon> BeaconOf(const db::Query& q, const QString& prefix)
 
 }  // namespace
 
+PointIndex::Cells PointIndex::sorted(std::vector<Located> located) const
+{
+    Cells cells;
+    std::vector<quint32> cellOf(located.size());
+    cells.start.assign(size_t(kRows * kCols) + 1, 0);
+    for (size_t i = 0; i < located.size(); ++i) {
+        const nav::Position& p = m_points[located[i].index].pos;
+        cellOf[i] = quint32(CellRow(p.lat) * kCols + CellCol(p.lon));
+        ++cells.start[cellOf[i] + 1];
+    }
+    for (size_t c = 1; c < cells.start.size(); ++c)
+        cells.start[c] += cells.start[c - 1];
+    std::vector<quint32> next(cells.start.begin(), cells.start.end() - 1);
+    cells.located.resize(located.size());
+    for (size_t i = 0; i < located.size(); ++i)
+        cells.located[next[cellOf[i]]++] = located[i];
+    return cells;
+}
+
 void PointIndex::assign(std::vector<MapPoint> points)
 {
     m_points = std::move(points);
-    std::vector<quint32> count(size_t(kRows * kCols) + 1, 0);
-    std::vector<quint32> cellOf(m_points.size());
-    for (size_t i = 0; i < m_points.size(); ++i) {
-        cellOf[i] = quint32(CellRow(m_points[i].pos.lat) * kCols + CellCol(m_points[i].pos.lon));
-        ++count[cellOf[i] + 1];
-    }
-    for (size_t c = 1; c < count.size(); ++c)
-        count[c] += count[c - 1];
-    m_cellStart = count;
-    m_located.assign(m_points.size(), Located{});
+    std::vector<Located> all;
+    all.reserve(m_points.size());
     for (size_t i = 0; i < m_points.size(); ++i)
-        m_located[count[cellOf[i]]++] = Located{ToUnitVector(m_points[i].pos), quint32(i), m_points[i].kind};
+        all.push_back(Located{ToUnitVector(m_points[i].pos), quint32(i), m_points[i].kind});
+    // The coarse set: a point's one-degree cell and kind taken once.
+    std::vector<Located> coarse;
+    QSet<qint64> seen;
+    for (const Located& l : all) {
+        const nav::Position& p = m_points[l.index].pos;
+        const qint64 key = (qint64(std::floor(p.lat * kDeg + 90)) * 360 + qint64(std::floor(std::remainder(p.lon * kDeg, 360.0) + 180)))
+                               * 8 + qint64(l.kind);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            coarse.push_back(l);
+        }
+    }
+    m_all = sorted(std::move(all));
+    m_coarse = sorted(std::move(coarse));
 }
 
 std::vector<quint32> PointIndex::candidates(nav::Position centre, double radius) const
@@ -71,8 +98,10 @@ std::vector<quint32> PointIndex::candidates(nav::Position centre, double radius)
     return out;
 }
 
-std::vector<std::span<const PointIndex::Located>> PointIndex::candidateRuns(nav::Position centre, double radius) const
+std::vector<std::span<const PointIndex::Located>> PointIndex::candidateRuns(nav::Position centre, double radius,
+                                                                            bool coarse) const
 {
+    const Cells& cells = coarse ? m_coarse : m_all;
     std::vector<std::span<const Located>> out;
     if (m_points.empty())
         return out;
@@ -91,8 +120,8 @@ std::vector<std::span<const PointIndex::Located>> PointIndex::candidateRuns(nav:
     const int rowLast = CellRow(std::max(latMin, -std::numbers::pi / 2));
     auto addCell = [&](int row, int col) {
         const int c = row * kCols + col;
-        if (m_cellStart[c + 1] > m_cellStart[c])
-            out.emplace_back(m_located.data() + m_cellStart[c], m_cellStart[c + 1] - m_cellStart[c]);
+        if (cells.start[c + 1] > cells.start[c])
+            out.emplace_back(cells.located.data() + cells.start[c], cells.start[c + 1] - cells.start[c]);
     };
     for (int row = rowFirst; row <= rowLast; ++row) {
         if (allCols) {

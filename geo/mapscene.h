@@ -48,8 +48,10 @@ public:
     };
 
     // The runs of points in the cells that the cap of `radius` radians round
-    // `centre` touches (a superset of the points within the cap).
-    std::vector<std::span<const Located>> candidateRuns(nav::Position centre, double radius) const;
+    // `centre` touches (a superset of the points within the cap). `coarse`:
+    // only the first point of each kind in each one-degree cell, for views
+    // too far out to show more than that (a fifth of the world's points).
+    std::vector<std::span<const Located>> candidateRuns(nav::Position centre, double radius, bool coarse = false) const;
     // The same as point indexes.
     std::vector<quint32> candidates(nav::Position centre, double radius) const;
 
@@ -60,9 +62,16 @@ public:
 private:
     static constexpr int kCellDeg = 2;
     static constexpr int kCols = 360 / kCellDeg, kRows = 180 / kCellDeg;
+    struct Cells
+    {
+        std::vector<quint32> start;  // kRows * kCols + 1 offsets into located
+        std::vector<Located> located;
+    };
+    Cells sorted(std::vector<Located> located) const;
+
     std::vector<MapPoint> m_points;
-    std::vector<quint32> m_cellStart;  // kRows * kCols + 1 offsets into m_located
-    std::vector<Located> m_located;
+    Cells m_all;
+    Cells m_coarse;
 };
 
 struct DatabasePoints
