@@ -112,6 +112,57 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
     }
 
+    // Some free pages, but less than a quarter of the file: the next rows
+    // written take them again, and the start does not wait for a copy.
+    void littleToReclaimIsLeftAlone()
+    {
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        {
+            const QSqlDatabase db = Connection();
+            Transaction t(db);
+            for (int i = 0; i < 3000; ++i)
+                Exec(db, "INSERT INTO Routes (Name, FCalc) VALUES (?, TRUE)", {QStringLiteral("route %1 ").arg(i).repeated(5)});
+            t.commit();
+            Exec(db, "DELETE FROM Routes WHERE Code > 2500");
+            const qint64 free = Scalar(db, "PRAGMA freelist_count").toLongLong();
+            QVERIFY(free > 0);
+            QVERIFY(!WorthCompacting(free, Scalar(db, "PRAGMA page_count").toLongLong()));
+        }
+        CloseConnection();
+        const QByteArray before = folder.read("arveldb.adb");
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::NothingToReclaim);
+        QCOMPARE(folder.read("arveldb.adb"), before);
+    }
+
+    // The check of the copy: a copy cut short or grown past what its header
+    // states is not whole.
+    void wholeFileIsToldByItsHeader_data()
+    {
+        QTest::addColumn<int>("change");  // bytes cut off (negative) or added
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("as written") << 0 << true;
+        QTest::newRow("last page cut off") << -4096 << false;
+        QTest::newRow("one byte short") << -1 << false;
+        QTest::newRow("a page too many") << 4096 << false;
+        QTest::newRow("header only") << -1000000000 << false;
+    }
+    void wholeFileIsToldByItsHeader()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, whole);
+        test::TempProgramFolder folder;
+        FillAndThin(folder);
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Compacted);
+        QByteArray bytes = folder.read("arveldb.adb");
+        if (change < 0)
+            bytes.truncate(qMax(qsizetype(100), bytes.size() + change));
+        else
+            bytes.append(QByteArray(change, '\0'));
+        folder.write("copy.adb", bytes);
+        QCOMPARE(IsWholeDatabaseFile(folder.file("copy.adb")), whole);
+    }
+
     // A damaged page is told apart from a copy that could not be made, and the
     // file is left for the user to replace.
     void damagedDatabaseIsToldAndKept()
