@@ -77,7 +77,8 @@ int RepeatedStatement::run(const QVariantList& values)
         int index = 1;
         for (const QVariant& v : values) {
             int rc;
-            if (v.isNull()) {
+            // A null text is Null, as QtSql binds it.
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
                 rc = sqlite3_bind_null(st, index);
             } else if (IsWholeNumberValue(v)) {
                 rc = sqlite3_bind_int64(st, index, v.toLongLong());
@@ -114,6 +115,15 @@ int RepeatedStatement::run(const QVariantList& values)
     if (!q.exec())
         d->fail(q.lastError().text(), values);
     return q.numRowsAffected();
+}
+
+qint64 RepeatedStatement::lastInsertId() const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_last_insert_rowid(d->handle);
+#endif
+    return d->fallback->lastInsertId().toLongLong();
 }
 
 RepeatedTransaction::RepeatedTransaction(const QSqlDatabase& db)

@@ -32,6 +32,9 @@ public:
     // Binds the values in order (Null, whole numbers, reals, texts), runs
     // the statement and returns the number of rows it changed. Throws SqlError.
     int run(const QVariantList& values = {});
+    // The rowid of the row the last run inserted (of any statement of the
+    // connection, as SQLite keeps it).
+    qint64 lastInsertId() const;
 
 private:
     struct Impl;
