@@ -126,6 +126,98 @@ qint64 RepeatedStatement::lastInsertId() const
     return d->fallback->lastInsertId().toLongLong();
 }
 
+struct DirectRows::Impl
+{
+    QString sql;
+#ifdef ARVEL_HAVE_SQLITE3
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+#endif
+    std::optional<QSqlQuery> fallback;
+};
+
+DirectRows::DirectRows(const QSqlDatabase& db, const QString& sql) : d(std::make_unique<Impl>())
+{
+    d->sql = sql;
+#ifdef ARVEL_HAVE_SQLITE3
+    d->handle = SqliteHandle(db);
+    if (d->handle) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(d->handle)), sql, {});
+        return;
+    }
+#endif
+    d->fallback.emplace(db);
+    d->fallback->setForwardOnly(true);
+    if (!d->fallback->exec(sql))
+        throw SqlError(d->fallback->lastError().text(), sql, {});
+}
+
+DirectRows::~DirectRows()
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    sqlite3_finalize(d->stmt);
+#endif
+}
+
+bool DirectRows::next()
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const int rc = sqlite3_step(d->stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(d->handle)), d->sql, {});
+        return false;
+    }
+#endif
+    if (d->fallback->next())
+        return true;
+    if (d->fallback->lastError().isValid())
+        throw SqlError(d->fallback->lastError().text(), d->sql, {});
+    return false;
+}
+
+bool DirectRows::isNull(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_type(d->stmt, column) == SQLITE_NULL;
+#endif
+    return d->fallback->isNull(column);
+}
+
+qint64 DirectRows::integer(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_int64(d->stmt, column);
+#endif
+    return d->fallback->value(column).toLongLong();
+}
+
+double DirectRows::real(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_double(d->stmt, column);
+#endif
+    return d->fallback->value(column).toDouble();
+}
+
+QString DirectRows::text(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(d->stmt, column));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(d->stmt, column)) : QString();
+    }
+#endif
+    return d->fallback->value(column).toString();
+}
+
 RepeatedTransaction::RepeatedTransaction(const QSqlDatabase& db)
     : m_begin(db, QStringLiteral("BEGIN")),
       m_commit(db, QStringLiteral("COMMIT")),

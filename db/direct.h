@@ -41,6 +41,30 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The rows of a SELECT read one by one straight through SQLite (through
+// QtSql otherwise), by column position, for reads of whole tables: QtSql
+// copies every value of a row into its cache before the row can be read.
+class DirectRows
+{
+public:
+    // Prepares and starts `sql`; throws SqlError.
+    DirectRows(const QSqlDatabase& db, const QString& sql);
+    ~DirectRows();
+    DirectRows(const DirectRows&) = delete;
+    DirectRows& operator=(const DirectRows&) = delete;
+
+    // The next row; false after the last. Throws SqlError.
+    bool next();
+    bool isNull(int column) const;
+    qint64 integer(int column) const;  // 0 for Null
+    double real(int column) const;     // 0 for Null
+    QString text(int column) const;    // a null QString for Null
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // A transaction of the connection through RepeatedStatements of its own:
 // begin() and commit() as often as needed, rolled back unless committed.
 // Not to be mixed with db::Transaction on the same connection at once.
