@@ -22,6 +22,7 @@ TF_Map::TF_Map(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TF_Ma
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ui->Map->setSearchVisible(true);
+    ui->Map->setSubject(MapPane::Subject::World);
     connect(ui->BClose, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_Map"), this, [this](const QString& file) { ApplyLanguage(file); });
@@ -50,21 +51,16 @@ void TF_Map::showEvent(QShowEvent* event)
 void TF_Map::FormShow()
 {
     WaitCursor wait;
-    auto index = std::make_shared<geo::PointIndex>();
-    QStringList notes;
-    try {
-        geo::DatabasePoints points = geo::ReadDatabasePoints(db::Connection());
-        if (!points.unreadable.isEmpty())
-            notes << Tr(phrase::MapPointsLeftOut) + points.unreadable.mid(0, 10).join(QStringLiteral(", "))
-                         + (points.unreadable.size() > 10 ? QStringLiteral(" ...") : QString());
-        index->assign(std::move(points.points));
-    } catch (const db::SqlError&) {
+    MapDatabase read = ReadMapDatabase();
+    if (read.failed) {
         wait.restore();
         ShowError(this, Tr(phrase::ErrorQueryOpen));
     }
+    const std::shared_ptr<const geo::PointIndex> index = read.index;
     MapView& view = ui->Map->view();
     view.setDatabase(index);
-    view.setNotes(notes);
+    view.setNotes(read.notes);
+    ui->Map->focusSearch();
     if (!m_framed) {
         m_framed = true;
         // The first time: the database's own extent, no wider than a hemisphere's view.

@@ -1,6 +1,7 @@
 #include "app/windowmemory.h"
 
 #include "app/widgets/datagrid.h"
+#include "app/widgets/mapview.h"
 #include "foundation/settings.h"
 
 #include <QApplication>
@@ -88,6 +89,8 @@ void WindowMemory::restore(QWidget* window)
         if (sizes.size() == splitter->count())
             splitter->setSizes(sizes);
     }
+    for (MapPane* map : OwnControls<MapPane>(window))
+        map->setLayerSwitches(value(map->objectName() + QStringLiteral(".Layers")));
     for (DataGrid* grid : OwnControls<DataGrid>(window)) {
         for (const QString& pair : value(grid->objectName() + QStringLiteral(".Columns")).split(u',', Qt::SkipEmptyParts)) {
             const QList<int> cw = Numbers(QString(pair).replace(u':', u','));
@@ -105,6 +108,8 @@ void WindowMemory::save(QWidget* window)
     values.append({name + QStringLiteral("Geometry"), Joined({frame.x(), frame.y(), frame.width(), frame.height()})});
     for (QSplitter* splitter : OwnControls<QSplitter>(window))
         values.append({name + splitter->objectName(), Joined(splitter->sizes())});
+    for (MapPane* map : OwnControls<MapPane>(window))
+        values.append({name + map->objectName() + QStringLiteral(".Layers"), map->layerSwitches()});
     for (DataGrid* grid : OwnControls<DataGrid>(window)) {
         QStringList widths;
         for (const auto& [column, width] : grid->userWidths())

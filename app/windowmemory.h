@@ -14,6 +14,7 @@ namespace arvel {
 //                                            on no screen is not taken
 //   TF_X.<splitter>        sizes of the splitter's parts
 //   TF_X.<grid>.Columns    column:width,...  the widths the user dragged
+//   TF_X.<map>.Layers      1,0,...           the map's layer switches
 // and when it is hidden they are written back, all in one write. No window
 // has code of its own for it. The last folder of each file dialog is kept
 // beside them (RememberedFolder, foundation/settings.h).

@@ -1,11 +1,13 @@
 // The beacons over a world-wide set (ARVEL_BENCH_BEACONS, default 20,000):
 // the search within range around a position with about twenty candidates
-// (RSBNSelect emptied and filled included) against a bare SELECT of its five
-// columns through Qt, and the beacons window opened until painted against
-// the bare SELECT of its list through SQLite's C API.
+// (RSBNSelect emptied and filled included) against its limit through
+// SQLite's C API (the SELECT of its five columns, the same rows written in
+// one transaction), and the beacons window opened until painted against the
+// bare SELECT of its list through SQLite's C API.
 //
-// Targets: the search's median under 20 ms and within twice its SELECT; the
-// window within 1.3 times the SELECT of its list from 100,000 beacons on.
+// Targets (CPU time): the search's median under 20 ms and within 1.3 times
+// its limit; the window within 1.3 times the SELECT of its list from 100,000
+// beacons on.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
@@ -20,8 +22,6 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QSqlDriver>
-#include <QSqlQuery>
 
 #ifdef ARVEL_BENCH_SQLITE
 #include <sqlite3.h>
@@ -99,24 +99,49 @@ void FindBeaconsInRange(benchmark::State& state)
     state.counters["candidates"] = candidates;
 }
 BENCHMARK(FindBeaconsInRange)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "BareSelectOfTheSearch", 2.0), true);
 
-// What the search reads, and no more.
-void BareSelectOfTheSearch(benchmark::State& state)
+#ifdef ARVEL_BENCH_SQLITE
+// The search's limit through SQLite's C API: its five columns of every beacon
+// read as SQLite holds them, then, in one transaction, RSBNSelect emptied and
+// the same number of candidates written by one prepared statement.
+void LimitOfTheSearch(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
+    const nav::Position here{nav::StoredCoordToRadians(kLat), nav::StoredCoordToRadians(kLon)};
+    const int candidates = nav::FindBeaconsInRange(here).candidates;
+    sqlite3* sqlite = db::SqliteHandle(db::Connection());
     for (auto _ : state) {
-        QSqlQuery q(db::Connection());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
-        while (q.next()) {
-            for (int c = 0; c < 5; ++c)
-                benchmark::DoNotOptimize(q.value(c));
+        sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(sqlite, "DELETE FROM RSBNSelect", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(sqlite, "SELECT Code, ID, LAT, LON, Range FROM RSBN", -1, &st, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0);
+            for (int c = 1; c <= 3; ++c) {
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                sum += sqlite3_column_bytes(st, c);
+            }
+            sum += qint64(sqlite3_column_double(st, 4));
         }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(sqlite, "INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)", -1, &st, nullptr);
+        for (int i = 0; i < candidates; ++i) {
+            sqlite3_bind_int64(st, 1, i + 1);
+            sqlite3_bind_double(st, 2, 100.0 + i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(sqlite, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(sum);
     }
+    state.counters["candidates"] = candidates;
 }
-BENCHMARK(BareSelectOfTheSearch)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LimitOfTheSearch)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "LimitOfTheSearch", 1.3), true);
+#endif
 
 void OpenBeaconsWindow(benchmark::State& state)
 {

@@ -6,7 +6,6 @@
 //   look at its header, as is a file without free pages.
 
 #include "bench/benchsupport.h"
-#include "bench/cpuratios.h"
 #include "db/compact.h"
 #include "db/database.h"
 #include "db/sql.h"
@@ -151,5 +150,5 @@ int main(int argc, char** argv)
 {
     // The start waits for a compaction at most 1.3 times SQLite's own copy.
     bench::CompareTo("CompactHalfFree", "VacuumIntoAlone", 1.3);
-    return bench::RunBenchmarksWithCpuRatios<QCoreApplication>(argc, argv, {{"CompactHalfFree", "VacuumIntoAlone", 1.3}});
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -5,15 +5,18 @@
 // 66-point route; the import of one 2,000-waypoint route as an FS2004 plan
 // and as an XML flight plan, and the XML reader on 2,000 and 10,000 waypoints.
 //
-// Targets: an import under 100 ms, so the hourglass barely shows; the XML
-// plan's import within 1.3 times the FS2004 plan's of the same route; the
-// XML reader's time growing with the waypoints, no faster.
+// Targets (CPU time): an import under 100 ms, so the hourglass barely shows;
+// the XML plan's import within 1.3 times the FS2004 plan's of the same route;
+// the XML reader's time growing with the waypoints, no faster; the *.pln
+// export of 2,000 and 20,000 points within 1.3 times its limit.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "exchange/flightplan.h"
 #include "exchange/navcomputer.h"
+#include "exchange/planexport.h"
 #include "exchange/planformats.h"
 #include "exchange/planimport.h"
 #include "exchange/routeimport.h"
@@ -21,6 +24,10 @@
 #include "nav/magdec.h"
 
 #include <QCoreApplication>
+
+#ifdef ARVEL_BENCH_SQLITE
+#include "bench/limits.h"
+#endif
 #include <QDir>
 #include <QFile>
 
@@ -247,10 +254,65 @@ void BM_WriteFiles(benchmark::State& state)
 }
 BENCHMARK(BM_WriteFiles)->Unit(benchmark::kMicrosecond);
 
+// The *.pln export of a calculated route of 2,000 and 20,000 points (its own
+// database, after every benchmark over the large one), file written and
+// synced, against its limit: the export's reading query through SQLite's C
+// API, the waypoint lines formatted and written (bench/limits.h).
+struct ExportFixture
+{
+    bench::TempDatabase database;
+    qint64 route = 0;
+    QString file;
+
+    explicit ExportFixture(int points)
+    {
+        if (!database.ok)
+            return;
+        route = bench::BuildZigzagRoute(db::Connection(), points);
+        db::Exec(db::Connection(), QStringLiteral("UPDATE Routes SET FCalc = TRUE WHERE Code = %1").arg(route));
+        file = database.dir.filePath("route.pln");
+    }
+};
+
+void BM_ExportPln(benchmark::State& state)
+{
+    const ExportFixture f(int(state.range(0)));
+    if (!f.route)
+        return state.SkipWithError("cannot build the route");
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    for (auto _ : state) {
+        if (!exchange::ExportFlightPlan(db::Connection(), f.route, f.file).written) {
+            state.SkipWithError(qPrintable(messages.lastError));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ExportPln)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#ifdef ARVEL_BENCH_SQLITE
+void LimitOfTheExportPln(benchmark::State& state)
+{
+    const ExportFixture f(int(state.range(0)));
+    if (!f.route)
+        return state.SkipWithError("cannot build the route");
+    const QByteArray file = f.file.toLocal8Bit();
+    for (auto _ : state) {
+        if (bench::limit::ExportPln(db::SqliteHandle(db::Connection()), f.route, file.constData()) != 0) {
+            state.SkipWithError("the limit's export failed");
+            break;
+        }
+    }
+}
+BENCHMARK(LimitOfTheExportPln)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bench::CompareTo("BM_ImportXmlPlan2000", "BM_ImportFs9Plan2000", 1.3);
+    for (const char* size : {"2000", "20000"})
+        bench::CompareTo(std::string("BM_ExportPln/") + size, std::string("LimitOfTheExportPln/") + size, 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

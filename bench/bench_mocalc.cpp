@@ -1,7 +1,9 @@
 // The MO calculation of a large airport: 10 threshold runways and 200 MO
 // points read, every X and Y computed, GOCalc emptied and its 200 rows
-// written in one transaction, on a database file like the program's. The
-// previous calculation's rows are there to be replaced, as in use.
+// written in one transaction and read back as the report and arvel-tool
+// read them, on a database file like the program's. The previous
+// calculation's rows are there to be replaced, as in use. Goal: within 1.3
+// times its limit through SQLite's C API (CPU time).
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
@@ -10,6 +12,11 @@
 #include "nav/mocalc.h"
 
 #include <QCoreApplication>
+
+#ifdef ARVEL_BENCH_SQLITE
+#include "bench/limits.h"
+#include "db/direct.h"
+#endif
 
 using namespace arvel;
 
@@ -62,15 +69,45 @@ void CalculateMO10x200(benchmark::State& state)
             state.SkipWithError(qPrintable(messages.lastError));
             break;
         }
+        benchmark::DoNotOptimize(nav::ReadMOResults(db::Connection()));
     }
     state.counters["rows"] = kMOPoints;
     state.counters["runways"] = kRunways;
     db::CloseConnection();
 }
 
+#ifdef ARVEL_BENCH_SQLITE
+// The limit through SQLite's C API (bench/limits.h): the runways and MO
+// points read, GOCalc emptied and its rows written in one transaction by one
+// prepared statement, read back and formatted.
+void LimitOfTheMOCalculation(benchmark::State& state)
+{
+    const bench::TempDatabase database;
+    if (!database.ok) {
+        state.SkipWithError("cannot create the database");
+        return;
+    }
+    const qint64 airport = BuildAirport(db::Connection());
+    sqlite3* handle = db::SqliteHandle(db::Connection());
+    for (auto _ : state) {
+        std::string rows;
+        if (bench::limit::MO(handle, airport, rows) != 0) {
+            state.SkipWithError("the limit's writes failed");
+            break;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    db::CloseConnection();
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(CalculateMO10x200)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+#ifdef ARVEL_BENCH_SQLITE
+BENCHMARK(LimitOfTheMOCalculation)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+const bool kCompared = (bench::CompareTo("CalculateMO10x200", "LimitOfTheMOCalculation", 1.3), true);
+#endif
 
 int main(int argc, char** argv)
 {

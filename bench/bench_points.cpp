@@ -10,9 +10,11 @@
 // keep between runs (made when missing or of another size), as building a
 // million points takes a while.
 //
-// Goals: opening within 1.3 times the bare SELECT; memory added by the open
-// list within twice the rows' text; a title sort within 200 ms and a search
-// keystroke within 16 ms at 1,000,000 points.
+// Goals (on CPU time): opening within 1.3 times the bare SELECT; memory added
+// by the open list within twice the rows' text; at 1,000,000 points a title
+// sort within 200 ms, the slowest single search keystroke within 16 ms, an ID
+// typed and Enter within 16 ms, and the list read again after a save within
+// 1.3 times its opening.
 
 #include "app/widgets/datagrid.h"
 #include "app/widgets/searchedit.h"
@@ -260,16 +262,20 @@ void BareSelect(benchmark::State& state, const QString& statement)
 // Keystrokes one after another in a search field, each until the grid shows
 // the row: a word typed letter by letter to a row deep in the list, one
 // letter more that matches nothing (the whole list is read), taken back.
-// Between the rounds the field is emptied (not measured).
+// Between the rounds the field is emptied (not measured). The goal is for
+// every keystroke, so the slowest single one is kept, in CPU time (judged)
+// and wall time; the benchmark's own time is their mean.
 void Keystrokes(benchmark::State& state, IncrementalSearchEdit* edit, const QString& word)
 {
     edit->setFocus();
     const int strokes = int(word.size()) + 2;
     int step = 0;
     double slowest = 0;
+    double slowestCpu = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
+        const double cpuBefore = bench::ProcessCpuMs();
         const int k = step++ % strokes;
         if (k < word.size())
             QTest::keyClick(edit, word[k].toLatin1());
@@ -279,6 +285,7 @@ void Keystrokes(benchmark::State& state, IncrementalSearchEdit* edit, const QStr
             QTest::keyClick(edit, Qt::Key_Backspace);
         edit->searchNow();
         QApplication::processEvents();
+        slowestCpu = std::max(slowestCpu, bench::ProcessCpuMs() - cpuBefore);
         slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
         if (k == strokes - 1) {
             state.PauseTiming();
@@ -287,6 +294,7 @@ void Keystrokes(benchmark::State& state, IncrementalSearchEdit* edit, const QStr
         }
     }
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
 }
 
 // Runs `measure` with the window open, and closes it afterwards.
@@ -321,21 +329,40 @@ void SearchInPicker(benchmark::State& state, const QString& field, const QString
     });
 }
 
-// An ID typed whole into the points window's ID field and Enter: the exact
-// match, deep in the list.
+// An ID typed into the points window's ID field key by key, then Enter: the
+// exact match, deep in the list, shown in the grid. Each key and the Enter
+// are answered on their own, so the goal is for the slowest single one (CPU
+// time); the benchmark's own time is the whole ID and Enter.
 void FindIdInPointsWindow(benchmark::State& state)
 {
     WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
         auto* id = w.window.findChild<QLineEdit*>(QStringLiteral("PID"));
         const QString wanted = w.points.rows().valueAt(w.points.rowCount() - 1, QStringLiteral("ID")).toString();
+        double slowestCpu = 0;
+        double enterCpu = 0;
+        const auto timed = [&](auto press) {
+            const double before = bench::ProcessCpuMs();
+            press();
+            QApplication::processEvents();
+            const double used = bench::ProcessCpuMs() - before;
+            slowestCpu = std::max(slowestCpu, used);
+            return used;
+        };
         for (auto _ : state) {
             state.PauseTiming();
             id->setFocus();
-            id->setText(wanted);
-            state.ResumeTiming();
-            QTest::keyClick(id, Qt::Key_Return);
+            id->clear();
+            w.points.rows().first();
             QApplication::processEvents();
+            state.ResumeTiming();
+            for (const QChar c : wanted)
+                timed([&] { QTest::keyClick(id, c.toLatin1()); });
+            enterCpu = std::max(enterCpu, timed([&] { QTest::keyClick(id, Qt::Key_Return); }));
         }
+        if (w.points.rows().valueAt(w.points.rows().currentRow(), QStringLiteral("ID")).toString() != wanted)
+            state.SkipWithError("the typed ID was not found");
+        state.counters["slowest_cpu_ms"] = slowestCpu;
+        state.counters["enter_cpu_ms"] = enterCpu;
     });
 }
 
@@ -462,9 +489,13 @@ const bool kRegistered = [] {
         SearchInPicker(s, QStringLiteral("PName"), QStringLiteral("kazan 99"));
     })->Unit(ms);
     for (const char* name : {"SearchByNameInPointsWindow", "SearchByIdInPicker", "SearchByNameInPicker"})
-        bench::WithinTime(name + size, 0.016, kWorldSize, at);
+        bench::WithinTime(name + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
     benchmark::RegisterBenchmark(("FindIdInPointsWindow" + size).c_str(), FindIdInPointsWindow)->Unit(ms);
-    benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)->Unit(ms);
+    bench::WithinTime("FindIdInPointsWindow" + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
+    benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)
+        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+    // Reading the list again after a save costs no more than opening it.
+    bench::CompareTo("RefreshOnPoint" + size, "OpenPointsWindow" + size, 1.3, kWorldSize, at);
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 // What every benchmark program shares: a database of its own, and main().
 
+#include "bench/zigzag.h"
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,26 +57,8 @@ public:
     QString lastError;
 };
 
-// Stored text of a coordinate in degrees: "N50*12.00", "E010*06.00".
-inline QString Stored(double degrees, bool latitude)
-{
-    const QChar hemisphere = latitude ? (degrees < 0 ? u'S' : u'N') : (degrees < 0 ? u'W' : u'E');
-    const double a = std::fabs(degrees);
-    int whole = int(a);
-    int hundredths = int(std::lround((a - whole) * 6000.0));
-    if (hundredths == 6000) {
-        ++whole;
-        hundredths = 0;
-    }
-    return hemisphere + QStringLiteral("%1*%2.%3")
-                            .arg(whole, latitude ? 2 : 3, 10, QChar(u'0'))
-                            .arg(hundredths / 100, 2, 10, QChar(u'0'))
-                            .arg(hundredths % 100, 2, 10, QChar(u'0'));
-}
-
-// A route of `points` intersections zigzagging eastward from central Europe
-// into Siberia (a long one winds on round the globe), with a beacon beside
-// every second leg's start point; not calculated. Returns its Code.
+// The route of bench/zigzag.h with `points` points, not calculated. Returns
+// its Code.
 inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
 {
     db::Transaction t(db);
@@ -82,17 +66,13 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     r.exec();
     const qint64 route = r.lastInsertId();
     for (int i = 0; i < points; ++i) {
-        // Long routes wind round the globe between 50 and 70 north.
-        const double lat = 50.0 + (i % 2) * 0.4 + std::fmod(i * 0.02, 20.0);
-        double lon = 10.0 + std::fmod(i * 0.45, 360.0);
-        if (lon >= 180.0)
-            lon -= 360.0;
+        const ZigzagPoint z = Zigzag(i, points);
         db::Query p(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
-        p.bind(Stored(lat, true)).bind(Stored(lon, false)).bind(std::round(std::fmod(i * 0.7, 200.0)) / 10.0 - 10.0).exec();
+        p.bind(QString::fromStdString(z.lat)).bind(QString::fromStdString(z.lon)).bind(z.ms).exec();
         QVariant beacon(QMetaType(QMetaType::LongLong));
-        if (i % 2 == 0 && i + 1 < points) {
+        if (z.hasBeacon) {
             db::Query b(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
-            b.bind(Stored(lat + 0.5, true)).bind(Stored(lon + 0.3 >= 180.0 ? lon + 0.3 - 360.0 : lon + 0.3, false)).exec();
+            b.bind(QString::fromStdString(z.beaconLat)).bind(QString::fromStdString(z.beaconLon)).exec();
             beacon = b.lastInsertId();
         }
         db::Exec(db, QStringLiteral("INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (%1, %2, %3, ?)")
@@ -102,9 +82,12 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     return route;
 }
 
-// A ratio `make bench` prints after the runs: the median real time of
+// A ratio `make bench` prints after the runs: the median CPU time of
 // `subject` over that of `baseline` (full benchmark names, such as
-// "OpenWindow/100000"), with the goal it should stay within.
+// "OpenWindow/100000"), with the goal it should stay within. The machines
+// that run the benchmarks are shared: CPU time is what the program spends
+// whatever else runs beside it, so every verdict is on CPU time, and the wall
+// time ratio is printed beside it.
 struct Ratio
 {
     std::string subject;
@@ -126,15 +109,18 @@ inline void CompareTo(const std::string& subject, const std::string& baseline, d
     Ratios().push_back({subject, baseline, goal, applies, size});
 }
 
-// A time goal of its own (no baseline): the median real time of `subject`
-// against `goal` seconds. A goal stated for a size the run does not reach
-// (`applies` false) is printed for reference, without a verdict.
+// A time goal of its own (no baseline): the median CPU time of `subject`
+// against `goal` seconds, or, with `counter`, the benchmark's counter of that
+// name in milliseconds (the slowest single keystroke's CPU time, say). A goal
+// stated for a size the run does not reach (`applies` false) is printed for
+// reference, without a verdict.
 struct TimeGoal
 {
     std::string subject;
     double goal;
     bool applies;
-    std::string size;  // what the goal is stated for: "at 1000000 points"
+    std::string size;     // what the goal is stated for: "at 1000000 points"
+    std::string counter;  // empty: the median CPU time
 };
 
 inline std::vector<TimeGoal>& TimeGoals()
@@ -143,9 +129,17 @@ inline std::vector<TimeGoal>& TimeGoals()
     return goals;
 }
 
-inline void WithinTime(const std::string& subject, double goalSeconds, bool applies, const std::string& size)
+inline void WithinTime(const std::string& subject, double goalSeconds, bool applies, const std::string& size,
+                       const std::string& counter = {})
 {
-    TimeGoals().push_back({subject, goalSeconds, applies, size});
+    TimeGoals().push_back({subject, goalSeconds, applies, size, counter});
+}
+
+// The CPU time the whole process has used so far, in milliseconds: for a
+// figure measured inside a benchmark's iteration (one keystroke of several).
+inline double ProcessCpuMs()
+{
+    return double(std::clock()) * 1000.0 / double(CLOCKS_PER_SEC);
 }
 
 // A ratio of figures other than times (memory over the size of the data,
@@ -176,9 +170,9 @@ inline void CompareFigure(const std::string& subject, double value, const std::s
 
 // How much faster than its baseline a benchmark grows between two sizes: the
 // growth of `subject` from `small` to `large` over the growth of `baseline`
-// over the same sizes. For work bounded by what SQLite itself costs per
-// commit, which grows with the database on its own, this is the linearity
-// that is ours to keep.
+// over the same sizes, on CPU time. For work bounded by what SQLite itself
+// costs per row, which grows with the database on its own, this is the
+// linearity that is ours to keep.
 struct Growth
 {
     std::string subject;
@@ -200,8 +194,10 @@ inline void CompareGrowth(const std::string& subject, const std::string& baselin
     Growths().push_back({subject, baseline, small, large, goal});
 }
 
-// The console output as usual, keeping each benchmark's median real time
-// (or its only time, without repetitions) for the ratios.
+// The console output as usual (Google Benchmark's columns give the wall time
+// and the CPU time of every run), keeping each benchmark's median CPU and
+// wall times (or its only times, without repetitions) and its counters for
+// the verdicts printed after the runs.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -215,52 +211,66 @@ public:
             // A run that failed measured nothing; its ratio must not look met.
             if (run.error_occurred)
                 continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times t{run.GetAdjustedCPUTime() / multiplier, run.GetAdjustedRealTime() / multiplier};
             // The name without the repetitions: "CalculateRoute/20000".
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.aggregate_name == "median")
-                medians[name] = seconds;
-            else if (run.aggregate_name.empty() && !medians.count(name))
-                medians[name] = seconds;
+            if (run.aggregate_name == "median" || (run.aggregate_name.empty() && !medians.count(name)))
+                medians[name] = t;
+            if (run.aggregate_name.empty() || run.aggregate_name == "median") {
+                for (const auto& [counter, value] : run.counters)
+                    counters[name][counter] = value.value;
+            }
         }
     }
 
     void printRatios() const
     {
+        const auto verdict = [](bool applies, bool met) { return !applies ? "not this size" : met ? "ok" : "OVER"; };
         for (const Ratio& r : Ratios()) {
             const auto s = medians.find(r.subject);
             const auto b = medians.find(r.baseline);
-            if (s == medians.end() || b == medians.end() || b->second <= 0) {
+            if (s == medians.end() || b == medians.end() || b->second.cpu <= 0 || b->second.wall <= 0) {
                 // Filtered out on the command line, or failed (its error is above).
                 if (s != medians.end() || b != medians.end())
                     std::printf("ratio %s / %s not measured\n", r.subject.c_str(), r.baseline.c_str());
                 continue;
             }
-            const double ratio = s->second / b->second;
-            std::printf("ratio %s / %s = %.2f (goal <= %.2f%s%s) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
-                        r.goal, r.size.empty() ? "" : " ", r.size.c_str(),
-                        !r.applies ? "not this size" : ratio <= r.goal ? "ok" : "OVER");
+            const double cpu = s->second.cpu / b->second.cpu;
+            std::printf("ratio (CPU) %s / %s = %.2f, wall %.2f (goal <= %.2f%s%s) %s\n", r.subject.c_str(),
+                        r.baseline.c_str(), cpu, s->second.wall / b->second.wall, r.goal, r.size.empty() ? "" : " ",
+                        r.size.c_str(), verdict(r.applies, cpu <= r.goal));
         }
         for (const FigureRatio& f : FigureRatios()) {
             if (f.reference <= 0)
                 continue;
             const double ratio = f.value / f.reference;
             std::printf("ratio %s / %s = %.2f (goal <= %.2f%s%s) %s\n", f.subject.c_str(), f.baseline.c_str(), ratio,
-                        f.goal, f.size.empty() ? "" : " ", f.size.c_str(),
-                        !f.applies ? "not this size" : ratio <= f.goal ? "ok" : "OVER");
+                        f.goal, f.size.empty() ? "" : " ", f.size.c_str(), verdict(f.applies, ratio <= f.goal));
         }
         for (const TimeGoal& g : TimeGoals()) {
+            const double goalMs = g.goal * 1000.0;
+            const char* size = g.size.empty() ? "" : " ";
+            if (!g.counter.empty()) {
+                const auto c = counters.find(g.subject);
+                if (c == counters.end() || !c->second.count(g.counter))
+                    continue;
+                const double ms = c->second.at(g.counter);
+                std::printf("time (CPU) %s %s = %.1f ms (goal <= %.0f ms%s%s) %s\n", g.subject.c_str(), g.counter.c_str(),
+                            ms, goalMs, size, g.size.c_str(), verdict(g.applies, ms <= goalMs));
+                continue;
+            }
             const auto s = medians.find(g.subject);
             if (s == medians.end())
                 continue;
-            const double ms = s->second * 1000.0;
-            std::printf("time %s = %.1f ms (goal <= %.0f ms%s%s) %s\n", g.subject.c_str(), ms, g.goal * 1000.0,
-                        g.size.empty() ? "" : " ", g.size.c_str(), !g.applies ? "not this size" : ms <= g.goal * 1000.0 ? "ok" : "OVER");
+            const double ms = s->second.cpu * 1000.0;
+            std::printf("time (CPU) %s = %.1f ms, wall %.1f ms (goal <= %.0f ms%s%s) %s\n", g.subject.c_str(), ms,
+                        s->second.wall * 1000.0, goalMs, size, g.size.c_str(), verdict(g.applies, ms <= goalMs));
         }
         for (const Growth& g : Growths()) {
             const auto time = [this](const std::string& name) {
                 const auto it = medians.find(name);
-                return it == medians.end() ? 0.0 : it->second;
+                return it == medians.end() ? 0.0 : it->second.cpu;
             };
             const double s0 = time(g.subject + "/" + g.small), s1 = time(g.subject + "/" + g.large);
             const double b0 = time(g.baseline + "/" + g.small), b1 = time(g.baseline + "/" + g.large);
@@ -270,14 +280,20 @@ public:
                 continue;
             }
             const double ratio = (s1 / s0) / (b1 / b0);
-            std::printf("growth %s %s -> %s = %.2fx, %s %.2fx: ratio %.2f (goal <= %.2f) %s\n", g.subject.c_str(),
+            std::printf("growth (CPU) %s %s -> %s = %.2fx, %s %.2fx: ratio %.2f (goal <= %.2f) %s\n", g.subject.c_str(),
                         g.small.c_str(), g.large.c_str(), s1 / s0, g.baseline.c_str(), b1 / b0, ratio, g.goal,
                         ratio <= g.goal ? "ok" : "OVER");
         }
     }
 
 private:
-    std::map<std::string, double> medians;
+    struct Times
+    {
+        double cpu;   // seconds
+        double wall;  // seconds
+    };
+    std::map<std::string, Times> medians;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 // The body of a benchmark program's main(): the application object App

@@ -30,13 +30,85 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 #endif
 }
 
-struct RepeatedStatement::Impl
+int BindValues(sqlite3_stmt* statement, const QVariantList& values)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    int index = 1;
+    for (const QVariant& v : values) {
+        int rc;
+        // A null text is Null, as QtSql binds it.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())) {
+            rc = sqlite3_bind_null(statement, index);
+        } else if (IsWholeNumberValue(v)) {
+            rc = sqlite3_bind_int64(statement, index, v.toLongLong());
+        } else if (IsNumberValue(v)) {
+            rc = sqlite3_bind_double(statement, index, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(statement, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QString text = v.toString();
+            rc = sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+        ++index;
+    }
+    return SQLITE_OK;
+#else
+    Q_UNUSED(statement);
+    Q_UNUSED(values);
+    return 1;
+#endif
+}
+
+namespace {
+
+// A statement prepared on the connection's own SQLite handle when it has one
+// (Qt's SQLite driver on our library); finalized with it.
+struct Prepared
 {
     QString sql;
 #ifdef ARVEL_HAVE_SQLITE3
     sqlite3* handle = nullptr;
     sqlite3_stmt* stmt = nullptr;
 #endif
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared()
+    {
+#ifdef ARVEL_HAVE_SQLITE3
+        sqlite3_finalize(stmt);
+#endif
+    }
+
+    // Prepares `text` on the handle: false when the connection has none (the
+    // caller goes through QtSql). Throws SqlError naming `values`.
+    bool prepare(const QSqlDatabase& db, const QString& text, const QVariantList& values)
+    {
+        sql = text;
+#ifdef ARVEL_HAVE_SQLITE3
+        handle = SqliteHandle(db);
+        if (!handle)
+            return false;
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), sql, values);
+        return true;
+#else
+        Q_UNUSED(db);
+        Q_UNUSED(values);
+        return false;
+#endif
+    }
+};
+
+}  // namespace
+
+struct RepeatedStatement::Impl : Prepared
+{
     std::optional<QSqlQuery> fallback;
 
     [[noreturn]] void fail(const QString& message, const QVariantList& values) const
@@ -47,67 +119,92 @@ struct RepeatedStatement::Impl
 
 RepeatedStatement::RepeatedStatement(const QSqlDatabase& db, const QString& sql) : d(std::make_unique<Impl>())
 {
-    d->sql = sql;
-#ifdef ARVEL_HAVE_SQLITE3
-    d->handle = SqliteHandle(db);
-    if (d->handle) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)
-            d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)), {});
+    if (d->prepare(db, sql, {}))
         return;
-    }
-#endif
     d->fallback.emplace(db);
     if (!d->fallback->prepare(sql))
         d->fail(d->fallback->lastError().text(), {});
 }
 
-RepeatedStatement::~RepeatedStatement()
-{
+RepeatedStatement::~RepeatedStatement() = default;
+
 #ifdef ARVEL_HAVE_SQLITE3
-    sqlite3_finalize(d->stmt);
-#endif
+namespace {
+
+int BindNumbers(sqlite3_stmt* statement, std::span<const BoundNumber> values)
+{
+    int index = 1;
+    for (const BoundNumber& v : values) {
+        int rc = SQLITE_OK;
+        switch (v.kind()) {
+        case BoundNumber::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
+        case BoundNumber::Kind::Integer: rc = sqlite3_bind_int64(statement, index, v.integer()); break;
+        case BoundNumber::Kind::Real: rc = sqlite3_bind_double(statement, index, v.real()); break;
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+        ++index;
+    }
+    return SQLITE_OK;
 }
+
+}  // namespace
+#endif
+
+QVariant BoundNumber::toVariant() const
+{
+    switch (m_kind) {
+    case Kind::Integer: return QVariant(m_integer);
+    case Kind::Real: return QVariant(m_real);
+    case Kind::Null: break;
+    }
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+namespace {
+
+QVariantList Variants(std::span<const BoundNumber> values)
+{
+    QVariantList list;
+    for (const BoundNumber& v : values)
+        list << v.toVariant();
+    return list;
+}
+
+}  // namespace
+
+#ifdef ARVEL_HAVE_SQLITE3
+// Steps the statement whose values `bound` (SQLite's code of the binding)
+// were just bound, resets it and returns the rows it changed; a failure
+// throws SqlError with the values `shown()` gives.
+template <class Shown>
+int StepBound(sqlite3* handle, sqlite3_stmt* st, int bound, const QString& sql, Shown shown)
+{
+    const auto fail = [&]() {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        throw SqlError(message, sql, shown());
+    };
+    if (bound != SQLITE_OK)
+        fail();
+    const int rc = sqlite3_step(st);
+    // The changes are read before the reset, which would run no statement
+    // but could still be seen as one by later SQLite versions.
+    const int changed = rc == SQLITE_DONE ? sqlite3_changes(handle) : 0;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return changed;
+}
+#endif
 
 int RepeatedStatement::run(const QVariantList& values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt) {
-        sqlite3_stmt* st = d->stmt;
-        int index = 1;
-        for (const QVariant& v : values) {
-            int rc;
-            // A null text is Null, as QtSql binds it.
-            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
-                rc = sqlite3_bind_null(st, index);
-            } else if (IsWholeNumberValue(v)) {
-                rc = sqlite3_bind_int64(st, index, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-                rc = sqlite3_bind_double(st, index, v.toDouble());
-            } else {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            }
-            if (rc != SQLITE_OK) {
-                sqlite3_reset(st);
-                d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)), values);
-            }
-            ++index;
-        }
-        const int rc = sqlite3_step(st);
-        // The changes are read before the reset, which would run no statement
-        // but could still be seen as one by later SQLite versions.
-        const int changed = rc == SQLITE_DONE ? sqlite3_changes(d->handle) : 0;
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(d->handle));
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            d->fail(message, values);
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return changed;
-    }
+    if (d->stmt)
+        return StepBound(d->handle, d->stmt, BindValues(d->stmt, values), d->sql, [&] { return values; });
 #endif
     QSqlQuery& q = *d->fallback;
     for (qsizetype i = 0; i < values.size(); ++i)
@@ -117,6 +214,15 @@ int RepeatedStatement::run(const QVariantList& values)
     return q.numRowsAffected();
 }
 
+int RepeatedStatement::run(std::span<const BoundNumber> values)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return StepBound(d->handle, d->stmt, BindNumbers(d->stmt, values), d->sql, [&] { return Variants(values); });
+#endif
+    return run(Variants(values));
+}
+
 qint64 RepeatedStatement::lastInsertId() const
 {
 #ifdef ARVEL_HAVE_SQLITE3
@@ -124,98 +230,6 @@ qint64 RepeatedStatement::lastInsertId() const
         return sqlite3_last_insert_rowid(d->handle);
 #endif
     return d->fallback->lastInsertId().toLongLong();
-}
-
-struct DirectRows::Impl
-{
-    QString sql;
-#ifdef ARVEL_HAVE_SQLITE3
-    sqlite3* handle = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-#endif
-    std::optional<QSqlQuery> fallback;
-};
-
-DirectRows::DirectRows(const QSqlDatabase& db, const QString& sql) : d(std::make_unique<Impl>())
-{
-    d->sql = sql;
-#ifdef ARVEL_HAVE_SQLITE3
-    d->handle = SqliteHandle(db);
-    if (d->handle) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(d->handle, utf8.constData(), int(utf8.size()), &d->stmt, nullptr) != SQLITE_OK)
-            throw SqlError(QString::fromUtf8(sqlite3_errmsg(d->handle)), sql, {});
-        return;
-    }
-#endif
-    d->fallback.emplace(db);
-    d->fallback->setForwardOnly(true);
-    if (!d->fallback->exec(sql))
-        throw SqlError(d->fallback->lastError().text(), sql, {});
-}
-
-DirectRows::~DirectRows()
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    sqlite3_finalize(d->stmt);
-#endif
-}
-
-bool DirectRows::next()
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt) {
-        const int rc = sqlite3_step(d->stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw SqlError(QString::fromUtf8(sqlite3_errmsg(d->handle)), d->sql, {});
-        return false;
-    }
-#endif
-    if (d->fallback->next())
-        return true;
-    if (d->fallback->lastError().isValid())
-        throw SqlError(d->fallback->lastError().text(), d->sql, {});
-    return false;
-}
-
-bool DirectRows::isNull(int column) const
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt)
-        return sqlite3_column_type(d->stmt, column) == SQLITE_NULL;
-#endif
-    return d->fallback->isNull(column);
-}
-
-qint64 DirectRows::integer(int column) const
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt)
-        return sqlite3_column_int64(d->stmt, column);
-#endif
-    return d->fallback->value(column).toLongLong();
-}
-
-double DirectRows::real(int column) const
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt)
-        return sqlite3_column_double(d->stmt, column);
-#endif
-    return d->fallback->value(column).toDouble();
-}
-
-QString DirectRows::text(int column) const
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(d->stmt, column));
-        return t ? QString::fromUtf8(t, sqlite3_column_bytes(d->stmt, column)) : QString();
-    }
-#endif
-    return d->fallback->value(column).toString();
 }
 
 RepeatedTransaction::RepeatedTransaction(const QSqlDatabase& db)
@@ -257,6 +271,127 @@ void RepeatedTransaction::rollback()
     } catch (const SqlError&) {
         // Nothing left to undo: SQLite ended the transaction itself.
     }
+}
+
+struct DirectQuery::Impl : Prepared
+{
+    QVariantList values;
+    std::optional<Query> fallback;
+
+    [[noreturn]] void fail(const QString& message) const { throw SqlError(message, sql, values); }
+};
+
+DirectQuery::DirectQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+    : d(std::make_unique<Impl>())
+{
+    d->values = values;
+    if (d->prepare(db, sql, values)) {
+#ifdef ARVEL_HAVE_SQLITE3
+        if (BindValues(d->stmt, values) != SQLITE_OK)
+            d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)));
+#endif
+        return;
+    }
+    d->fallback.emplace(db, sql);
+    for (const QVariant& v : values)
+        d->fallback->bind(v);
+    d->fallback->exec();
+}
+
+DirectQuery::~DirectQuery() = default;
+
+bool DirectQuery::next()
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const int rc = sqlite3_step(d->stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            d->fail(QString::fromUtf8(sqlite3_errmsg(d->handle)));
+        return false;
+    }
+#endif
+    return d->fallback->next();
+}
+
+int DirectQuery::column(QStringView name) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const int count = sqlite3_column_count(d->stmt);
+        for (int c = 0; c < count; ++c) {
+            if (name.compare(QString::fromUtf8(sqlite3_column_name(d->stmt, c)), Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        d->fail(QStringLiteral("no field %1").arg(name));
+    }
+#endif
+    return d->fallback->column(name);
+}
+
+QVariant DirectQuery::value(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        switch (sqlite3_column_type(d->stmt, column)) {
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(d->stmt, column)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(d->stmt, column));
+        case SQLITE_TEXT: return QVariant(text(column));
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(d->stmt, column));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(d->stmt, column)));
+        }
+        default: return QVariant();
+        }
+    }
+#endif
+    return d->fallback->value(column);
+}
+
+bool DirectQuery::isNull(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_type(d->stmt, column) == SQLITE_NULL;
+#endif
+    return d->fallback->value(column).isNull();
+}
+
+QString DirectQuery::text(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(d->stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(d->stmt, column));
+    }
+#endif
+    return d->fallback->value(column).toString();
+}
+
+qint64 DirectQuery::integer(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_int64(d->stmt, column);
+#endif
+    return d->fallback->value(column).toLongLong();
+}
+
+std::optional<double> DirectQuery::storedNumber(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        const int type = sqlite3_column_type(d->stmt, column);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(d->stmt, column);
+        return std::nullopt;
+    }
+#endif
+    const QVariant v = d->fallback->value(column);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    return std::nullopt;
 }
 
 }  // namespace arvel::db

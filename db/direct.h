@@ -4,9 +4,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QStringView>
+#include <QVariant>
+
 #include <memory>
+#include <optional>
+#include <span>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Statements run many times in a row, straight through SQLite when the
 // connection is Qt's SQLite driver on the library this program links, and
@@ -20,6 +26,72 @@ namespace arvel::db {
 // on the library this program links; null otherwise.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 
+// Binds `values` from the first parameter on, as QtSql would store them:
+// Null (a null text too), whole numbers as INTEGER, other numbers as REAL, byte arrays as
+// BLOB, everything else as TEXT. SQLITE_OK, or the code of the first failure.
+int BindValues(sqlite3_stmt* statement, const QVariantList& values);
+
+// A SELECT read row by row straight through SQLite (through QtSql when the
+// connection is not Qt's SQLite driver on our library). QtSql's driver
+// copies every column of every row into a QVariant, decoding each text into
+// UTF-16 first; here a value is read only when asked for, by column number.
+//
+//     DirectQuery q(db, "SELECT Code, LAT FROM Punkts WHERE ID = ?", {id});
+//     const int lat = q.column(u"LAT");
+//     while (q.next()) use(q.integer(0), q.text(lat));
+class DirectQuery
+{
+public:
+    // Prepares `sql`, binds `values` and runs it; throws SqlError.
+    DirectQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+    ~DirectQuery();
+    DirectQuery(const DirectQuery&) = delete;
+    DirectQuery& operator=(const DirectQuery&) = delete;
+
+    // Steps to the next row; false after the last. A failure while reading
+    // throws SqlError instead of ending the rows.
+    bool next();
+    // The column named `name` (case-insensitive, the first of equal names);
+    // throws SqlError when there is none.
+    int column(QStringView name) const;
+
+    // The value as QtSql gives it: qint64, double, QString, QByteArray, or a
+    // null QVariant.
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;     // empty for Null
+    qint64 integer(int column) const;   // 0 for Null
+    // The value when it is stored as a number (INTEGER or REAL); empty for
+    // Null, texts and blobs.
+    std::optional<double> storedNumber(int column) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A number to bind without building a QVariant: Null, a whole number or a
+// real. For the loops that write thousands of rows of numbers.
+class BoundNumber
+{
+public:
+    BoundNumber() = default;  // Null
+    BoundNumber(double real) : m_kind(Kind::Real), m_real(real) {}
+    BoundNumber(qint64 integer) : m_kind(Kind::Integer), m_integer(integer) {}
+    BoundNumber(const std::optional<double>& real) : m_kind(real ? Kind::Real : Kind::Null), m_real(real.value_or(0)) {}
+
+    enum class Kind { Null, Integer, Real };
+    Kind kind() const { return m_kind; }
+    double real() const { return m_real; }
+    qint64 integer() const { return m_integer; }
+    QVariant toVariant() const;
+
+private:
+    Kind m_kind = Kind::Null;
+    double m_real = 0;
+    qint64 m_integer = 0;
+};
+
 class RepeatedStatement
 {
 public:
@@ -32,33 +104,11 @@ public:
     // Binds the values in order (Null, whole numbers, reals, texts), runs
     // the statement and returns the number of rows it changed. Throws SqlError.
     int run(const QVariantList& values = {});
+    // The same for numbers only, bound without a QVariant each.
+    int run(std::span<const BoundNumber> values);
     // The rowid of the row the last run inserted (of any statement of the
     // connection, as SQLite keeps it).
     qint64 lastInsertId() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-// The rows of a SELECT read one by one straight through SQLite (through
-// QtSql otherwise), by column position, for reads of whole tables: QtSql
-// copies every value of a row into its cache before the row can be read.
-class DirectRows
-{
-public:
-    // Prepares and starts `sql`; throws SqlError.
-    DirectRows(const QSqlDatabase& db, const QString& sql);
-    ~DirectRows();
-    DirectRows(const DirectRows&) = delete;
-    DirectRows& operator=(const DirectRows&) = delete;
-
-    // The next row; false after the last. Throws SqlError.
-    bool next();
-    bool isNull(int column) const;
-    qint64 integer(int column) const;  // 0 for Null
-    double real(int column) const;     // 0 for Null
-    QString text(int column) const;    // a null QString for Null
 
 private:
     struct Impl;

@@ -159,26 +159,8 @@ bool RowSet::fetchDirect(const QSqlDatabase& db)
     const QByteArray sql = m_sql.toUtf8();
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.m_stmt, nullptr) != SQLITE_OK)
         throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
-    int index = 1;
-    for (const QVariant& v : m_values) {
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st.m_stmt, index);
-        } else if (IsWholeNumberValue(v)) {
-            rc = sqlite3_bind_int64(st.m_stmt, index, v.toLongLong());
-        } else if (IsNumberValue(v)) {
-            rc = sqlite3_bind_double(st.m_stmt, index, v.toDouble());
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st.m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        } else {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(st.m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
-        ++index;
-    }
+    if (BindValues(st.m_stmt, m_values) != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql, m_values);
     const int columns = sqlite3_column_count(st.m_stmt);
     for (int c = 0; c < columns; ++c)
         m_fields << QString::fromUtf8(sqlite3_column_name(st.m_stmt, c));
@@ -366,12 +348,7 @@ void RowSet::sort(const QString& field, SortOrder order)
     const int row = m_current;
     const int fetched = row >= 0 ? m_order[size_t(row)] : -1;
     applySort();
-    m_current = -1;
-    Q_EMIT reloaded();
-    int target = 0;
-    if (fetched >= 0)
-        target = int(std::find(m_order.begin(), m_order.end(), fetched) - m_order.begin());
-    moveTo(target, true);
+    showReordered(fetched);
 }
 
 void RowSet::setSort(const QString& field, SortOrder order)
@@ -426,6 +403,11 @@ void RowSet::orderRunsBy(const QString& field, const std::function<double(int ro
         return;
     // The search indexes are of the fetched rows and read the shown order
     // when asked: they stay valid.
+    showReordered(fetched);
+}
+
+void RowSet::showReordered(int fetched)
+{
     m_current = -1;
     Q_EMIT reloaded();
     int target = 0;

@@ -149,6 +149,9 @@ private:
     // current afterwards. A failed fetch closes the set and rethrows.
     void reload(const QSqlDatabase& db);
     void applySort();
+    // After the shown order changed: tells the views, then makes fetched row
+    // `fetched` (-1: none) current again where it now stands, else the first.
+    void showReordered(int fetched);
     void moveTo(int row, bool force);
     int columnOrThrow(const QString& field) const;
 

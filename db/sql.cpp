@@ -96,6 +96,7 @@ Query& Query::bindOptional(const std::optional<double>& value)
 Query& Query::exec()
 {
     m_columns.clear();
+    m_columnsKnown = false;
     if (!m_query.exec())
         throw SqlError(m_query.lastError().text(), m_sql, m_values);
     return *this;
@@ -116,17 +117,43 @@ bool Query::moved(bool onRow) const
     return onRow;
 }
 
-int Query::column(const QString& field) const
+namespace {
+
+// FNV-1a over the case-folded name; ASCII, all the schema's names, folds
+// without a table.
+size_t CaseBlindHash(QStringView name)
 {
-    if (m_columns.isEmpty()) {
-        const QSqlRecord record = m_query.record();
-        for (int c = record.count() - 1; c >= 0; --c)
-            m_columns.insert(record.fieldName(c).toLower(), c);  // the first of equal names wins
+    size_t h = 14695981039346656037ull;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        else if (u >= 0x80)
+            u = QChar(u).toCaseFolded().unicode();
+        h = (h ^ u) * 1099511628211ull;
     }
-    const auto it = m_columns.constFind(field.toLower());
-    if (it == m_columns.constEnd())
-        throw SqlError(QStringLiteral("no field %1").arg(field), m_sql, m_values);
-    return it.value();
+    return h;
+}
+
+}  // namespace
+
+int Query::column(QStringView field) const
+{
+    if (!m_columnsKnown) {
+        const QSqlRecord record = m_query.record();
+        m_columns.reserve(size_t(record.count()));
+        for (int c = 0; c < record.count(); ++c) {
+            QString name = record.fieldName(c);
+            m_columns.push_back({CaseBlindHash(name), std::move(name)});
+        }
+        m_columnsKnown = true;
+    }
+    const size_t hash = CaseBlindHash(field);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].hash == hash && field.compare(m_columns[c].name, Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    throw SqlError(QStringLiteral("no field %1").arg(field), m_sql, m_values);
 }
 
 QVariant Query::value(const QString& field) const

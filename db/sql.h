@@ -2,13 +2,13 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace arvel::db {
 
@@ -46,6 +46,9 @@ QString WithCause(const QString& text, const SqlError& e);
 //     Query q(db, "SELECT Code, Name FROM Punkts WHERE ID = ?");
 //     q.bind(id).exec();
 //     while (q.next()) use(q.integer("Code"), q.text("Name"));
+//
+// A loop over many rows resolves its columns once after exec() and reads by
+// position: `const int name = q.column(u"Name"); ... q.value(name)`.
 class Query
 {
 public:
@@ -65,6 +68,12 @@ public:
     bool first();
     bool seek(int row);
 
+    // The column of `field` in the current result (case-insensitive, the first
+    // of equal names); throws SqlError when the result has none. Valid from
+    // exec() to the next exec(). Allocates nothing once the result's names
+    // are known.
+    int column(QStringView field) const;
+
     QVariant value(const QString& field) const;
     QVariant value(int column) const;
     bool isNull(const QString& field) const;
@@ -81,15 +90,20 @@ public:
 
 private:
     bool moved(bool onRow) const;
-    int column(const QString& field) const;
 
     QSqlQuery m_query;
     QString m_sql;
     QVariantList m_values;
-    // Field name (lower case) -> column, built once per execution: looking a
-    // name up in a fresh QSqlRecord for every value of every row was most of
-    // the cost of reading long results.
-    mutable QHash<QString, int> m_columns;
+    // The result's field names with a case-blind hash of each, built once per
+    // execution: a look-up by name hashes the asked name without copying or
+    // lower-casing it and compares whole names only on an equal hash.
+    struct ColumnName
+    {
+        size_t hash;
+        QString name;
+    };
+    mutable std::vector<ColumnName> m_columns;
+    mutable bool m_columnsKnown = false;
 };
 
 // Runs one statement with its values and returns nothing; throws SqlError.

@@ -212,24 +212,40 @@ QString FlightPlanLongitude(const QString& stored)
 QByteArray WriteFlightPlan(const nav::RouteReport& route)
 {
     const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
-    QStringList lines;
+    // One text appended to in place: a route of thousands of points would
+    // otherwise build every line from a chain of temporary strings.
+    QString text;
+    text.reserve(256 + qsizetype(route.points.size()) * 72);
+    const QString lineEnd = QStringLiteral("\r\n");
+    const QString comma = QStringLiteral(", ");
     // A stored text with a line break would end its entry early and make the
     // rest a line of its own.
     const auto one = [](const QString& text) { return nav::ControlCharsToBlanks(text); };
-    lines << QStringLiteral("[flightplan]")
-          << QStringLiteral("title=") + one(route.apV) + QStringLiteral(" to ") + one(route.apP)
-          << QStringLiteral("description=") + one(route.apV) + QStringLiteral(", ") + one(route.apP)
-          << QStringLiteral("type=VFR") << QStringLiteral("routetype=1")
-          << QStringLiteral("cruising_altitude=") + QString::number(feet)
-          << QStringLiteral("departure_id=") + one(route.depID)
-          << QStringLiteral("destination_id=") + one(route.destID);
+    text += QStringLiteral("[flightplan]") + lineEnd;
+    text += QStringLiteral("title=") + one(route.apV) + QStringLiteral(" to ") + one(route.apP) + lineEnd;
+    text += QStringLiteral("description=") + one(route.apV) + comma + one(route.apP) + lineEnd;
+    text += QStringLiteral("type=VFR") + lineEnd + QStringLiteral("routetype=1") + lineEnd;
+    text += QStringLiteral("cruising_altitude=") + QString::number(feet) + lineEnd;
+    text += QStringLiteral("departure_id=") + one(route.depID) + lineEnd;
+    text += QStringLiteral("destination_id=") + one(route.destID) + lineEnd;
     int k = 0;
     for (const nav::RoutePointReport& p : route.points) {
-        lines << WaypointKey(k++) + u'=' + one(p.id) + QStringLiteral(", ") + WaypointTypeLetter(one(p.type))
-                + QStringLiteral(", ") + FlightPlanLatitude(p.lat) + QStringLiteral(", ")
-                + FlightPlanLongitude(p.lon) + QStringLiteral(", ") + ElevationText(p.h) + QStringLiteral(", ");
+        text += kWaypointPrefix;
+        text += QString::number(k++);
+        text += u'=';
+        text += one(p.id);
+        text += comma;
+        text += WaypointTypeLetter(one(p.type));
+        text += comma;
+        text += FlightPlanLatitude(p.lat);
+        text += comma;
+        text += FlightPlanLongitude(p.lon);
+        text += comma;
+        text += ElevationText(p.h);
+        text += comma;
+        text += lineEnd;
     }
-    return SimulatorText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return SimulatorText(text);
 }
 
 QString ProposedFlightPlanName(const QString& apV, const QString& apP)

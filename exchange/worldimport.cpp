@@ -123,7 +123,7 @@ private:
     // reads are most of the work.
     void loadState()
     {
-        db::DirectRows kept(m_db, WorldRowStatesSql());
+        db::DirectQuery kept(m_db, WorldRowStatesSql());
         while (kept.next()) {
             const qint64 code = kept.integer(2);
             const QString kind = kept.text(0);
@@ -140,11 +140,12 @@ private:
             else if (kind != kRunwayKind)
                 m_madePoints.insert(code);
         }
-        const auto optional = [](const db::DirectRows& q, int column) {
-            return q.isNull(column) ? std::nullopt : std::optional<double>(q.real(column));
+        const auto optional = [](const db::DirectQuery& q, int column) {
+            return q.isNull(column) ? std::nullopt : std::optional<double>(q.value(column).toDouble());
         };
+        const auto real = [](const db::DirectQuery& q, int column) { return q.value(column).toDouble(); };
 
-        db::DirectRows points(m_db, QStringLiteral("SELECT Code, ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS FROM Punkts"));
+        db::DirectQuery points(m_db, QStringLiteral("SELECT Code, ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS FROM Punkts"));
         while (points.next()) {
             PointRow p;
             p.id = points.text(1);
@@ -154,7 +155,7 @@ private:
             // Stored texts may carry a decimal comma; the identity is the text read.
             p.lat = nav::CommaToDot(points.text(5));
             p.lon = nav::CommaToDot(points.text(6));
-            p.ms = points.real(7);
+            p.ms = real(points, 7);
             p.typed = points.integer(8) != 0;
             p.h = optional(points, 9);
             p.atis = optional(points, 10);
@@ -163,7 +164,7 @@ private:
             m_points.insert(code, std::move(p));
         }
 
-        db::DirectRows runways(m_db, QStringLiteral("SELECT Code, AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS FROM Runways"));
+        db::DirectQuery runways(m_db, QStringLiteral("SELECT Code, AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS FROM Runways"));
         while (runways.next()) {
             RunwayRow r;
             r.ap = runways.integer(1);
@@ -178,7 +179,7 @@ private:
             m_runways.insert(runways.integer(0), std::move(r));
         }
 
-        db::DirectRows beacons(m_db, QStringLiteral("SELECT Code, ID, Name, LAT, LON, FVOR, Freq, Angle, Range, Channel FROM RSBN"));
+        db::DirectQuery beacons(m_db, QStringLiteral("SELECT Code, ID, Name, LAT, LON, FVOR, Freq, Angle, Range, Channel FROM RSBN"));
         while (beacons.next()) {
             BeaconRow b;
             b.values.id = beacons.text(1);
@@ -186,9 +187,9 @@ private:
             b.values.lat = nav::CommaToDot(beacons.text(3));
             b.values.lon = nav::CommaToDot(beacons.text(4));
             b.vor = beacons.integer(5) != 0;
-            b.values.freqMhz = beacons.real(6);
-            b.values.angle = beacons.real(7);
-            b.values.rangeKm = beacons.real(8);
+            b.values.freqMhz = real(beacons, 6);
+            b.values.angle = real(beacons, 7);
+            b.values.rangeKm = real(beacons, 8);
             b.channel = !beacons.isNull(9) && !beacons.text(9).isEmpty();
             const qint64 code = beacons.integer(0);
             if (b.vor)

@@ -217,7 +217,7 @@ constexpr std::array<CaptionEntry, 9> kTF_RSBNSel{{
     {{"LANGUAGE", "RSBN", "RSBN"}, T::Label, "RSBN", 0},
 }};
 
-constexpr std::array<CaptionEntry, 32> kTF_Points{{
+constexpr std::array<CaptionEntry, 33> kTF_Points{{
     {{"LANGUAGE", "FPointsTitle", "View/edit route"}, T::WindowTitle, "", 0},
     {{"LANGUAGE", "Route", "Route"}, T::Text, "GBRoute", 0},
     {{"LANGUAGE", "Point", "Point"}, T::Text, "GBPPM", 0},
@@ -243,6 +243,8 @@ constexpr std::array<CaptionEntry, 32> kTF_Points{{
     {{"LANGUAGE", "ExportToQ40", "Export to Q-40"}, T::Text, "BToQ40", 0},
     {{"LANGUAGE", "ExportToNA", "Export to NA"}, T::Text, "BToPSh", 0},
     {{"LANGUAGE", "Calculate", "Calculate"}, T::Text, "BCalc", 0},
+    // Not in the original window: shows or hides the route's map.
+    {{"LANGUAGE", "MapShowMap", "Map"}, T::Text, "CBMap", 0},
     {{"LANGUAGE", "Num", "#"}, T::Column, "GPPM", 0},
     {{"LANGUAGE", "Point", "Point"}, T::Column, "GPPM", 1},
     {{"LANGUAGE", "Name", "Name"}, T::Column, "GPPM", 2},

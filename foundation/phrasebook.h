@@ -45,6 +45,8 @@ QString Tr(const Phrase& phrase);
     X(MapCoastlineFileUnreadable, "Coastline file cannot be read: ") \
     X(MapPointsLeftOut, "Left out, coordinates cannot be read: ") \
     X(MapFitRoute, "Fit route") \
+    X(MapFitAirport, "Whole airport") \
+    X(MapFitWorld, "Whole world") \
     X(MapZoomIn, "Zoom in") \
     X(MapZoomOut, "Zoom out") \
     X(MapLayers, "Layers") \
@@ -58,7 +60,13 @@ QString Tr(const Phrase& phrase);
     X(MapLayerVORDME, "VOR-DME") \
     X(MapLayerRSBN, "RSBN") \
     X(MapLayerRoute, "Route") \
-    X(MapShowMap, "Map") \
+    X(MapKindAirport, "Airport") \
+    X(MapKindNDB, "NDB") \
+    X(MapKindVOR, "VOR") \
+    X(MapKindIntersection, "Intersection") \
+    X(MapKindVORDME, "VOR-DME") \
+    X(MapKindRSBN, "RSBN") \
+    X(MapKindMO, "MO point") \
     X(MapFind, "Find") \
     X(MapFindID, "ID:") \
     X(MapIDNotFound, "No point with this ID: ") \

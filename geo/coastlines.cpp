@@ -65,6 +65,21 @@ bool OnSameSide(const ShoreBin& bin, QPointF a, QPointF b)
 // grounding line (level 6) is left out.
 bool KeptSegment(const ShoreSegment& s) { return s.level < 5; }
 
+UnitVector LonLatVector(QPointF lonLatDeg)
+{
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    return ToUnitVector(nav::Position{lonLatDeg.y() * kRad, lonLatDeg.x() * kRad});
+}
+
+std::vector<UnitVector> Vectors(const std::vector<QPointF>& lonLatDeg)
+{
+    std::vector<UnitVector> out;
+    out.reserve(lonLatDeg.size());
+    for (const QPointF& g : lonLatDeg)
+        out.push_back(LonLatVector(g));
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::vector<QPointF>> LandRings(const ShoreBin& bin)
@@ -151,7 +166,11 @@ const AtlasLevel* CoastlineAtlas::load(AtlasResolution resolution)
         out.west = bin.west;
         out.south = bin.south;
         out.size = bin.size;
-        out.land = LandRings(bin);
+        for (int i = 0; i <= 2; ++i)
+            for (int j = 0; j <= 2; ++j)
+                out.samples[size_t(i * 3 + j)] = LonLatVector(QPointF(bin.west + i * bin.size / 2, bin.south + j * bin.size / 2));
+        for (const std::vector<QPointF>& ring : LandRings(bin))
+            out.land.push_back(Vectors(ring));
         for (const ShoreSegment& s : bin.segments) {
             if (!KeptSegment(s))
                 continue;
@@ -159,18 +178,18 @@ const AtlasLevel* CoastlineAtlas::load(AtlasResolution resolution)
             for (size_t i = 0; i < s.points.size(); ++i) {
                 if (i > 0 && OnSameSide(bin, s.points[i - 1], s.points[i])) {
                     if (line.size() >= 2)
-                        out.coast.push_back(std::move(line));
+                        out.coast.push_back(Vectors(line));
                     line.clear();
                 }
                 line.push_back(s.points[i]);
             }
             if (line.size() >= 2)
-                out.coast.push_back(std::move(line));
+                out.coast.push_back(Vectors(line));
         }
         if (bordersFit)
             for (const BorderLine& l : borders.data->bins[b].borders)
                 if (l.level == 1)
-                    out.borders.push_back(l.points);
+                    out.borders.push_back(Vectors(l.points));
         level->bins.push_back(std::move(out));
     }
     slot.level = std::move(level);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geo/gshhg.h"
+#include "geo/projection.h"
 
 #include <QPointF>
 #include <QString>
@@ -27,9 +28,12 @@ enum class AtlasResolution { Crude, Low, Intermediate };
 struct AtlasBin
 {
     double west = 0, south = 0, size = 0;  // degrees, longitude 0..360
-    std::vector<std::vector<QPointF>> land;     // rings, lon/lat degrees; even-odd fill
-    std::vector<std::vector<QPointF>> coast;    // shoreline polylines, without the parts along the bin's border
-    std::vector<std::vector<QPointF>> borders;  // national borders
+    // The corners, side middles and centre, for culling the bin against a view.
+    std::array<UnitVector, 9> samples;
+    // As unit vectors, made once at loading: a repaint then projects without trigonometry.
+    std::vector<std::vector<UnitVector>> land;     // rings; even-odd fill
+    std::vector<std::vector<UnitVector>> coast;    // shoreline polylines, without the parts along the bin's border
+    std::vector<std::vector<UnitVector>> borders;  // national borders
 };
 
 struct AtlasLevel

@@ -4,6 +4,7 @@
 #include "nav/coords.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,8 +26,6 @@ const QColor kRouteColour{0xC0, 0x10, 0x10};
 const QColor kSelectedColour{0xFF, 0x80, 0x00};
 const QColor kBeaconColour{0x10, 0x60, 0x10};
 
-nav::Position Geo(QPointF lonLatDeg) { return {lonLatDeg.y() * kRad, lonLatDeg.x() * kRad}; }
-
 QFont MapFont(const QPainter& p, int pixels, bool bold = false)
 {
     QFont f = p.font();
@@ -45,8 +44,10 @@ public:
     explicit Labels(QSizeF size) : m_cols(int(size.width() / kCell) + 1), m_rows(int(size.height() / kCell) + 1),
                                    m_taken(size_t(m_cols * m_rows), false) {}
 
-    bool place(const QRectF& r)
+    bool place(const QRectF& text)
     {
+        // A pixel of air round every label: two labels never touch.
+        const QRectF r = text.adjusted(-1, -1, 1, 1);
         const int c0 = int(std::floor(r.left() / kCell)), c1 = int(std::floor(r.right() / kCell));
         const int r0 = int(std::floor(r.top() / kCell)), r1 = int(std::floor(r.bottom() / kCell));
         if (c0 < 0 || r0 < 0 || c1 >= m_cols || r1 >= m_rows)
@@ -165,11 +166,11 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     std::vector<QPolygonF> coast, borders;
     std::vector<QPointF> ring;
     // A polyline projected, kept when it reaches the view.
-    auto addLine = [&](const std::vector<QPointF>& l, std::vector<QPolygonF>& into) {
+    auto addLine = [&](const std::vector<UnitVector>& l, std::vector<QPolygonF>& into) {
         QPolygonF line;
         line.reserve(qsizetype(l.size()));
-        for (const QPointF& g : l)
-            line << proj.toScreen(Geo(g));
+        for (const UnitVector& g : l)
+            line << proj.toScreen(g);
         if (line.boundingRect().intersects(clip))
             into.push_back(std::move(line));
     };
@@ -180,6 +181,7 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
     double capLonHalf = 360;
     if (capLatMax < 89 && capLatMin > -89 && radius < kPi / 2)
         capLonHalf = std::asin(std::min(1.0, std::sin(radius) / std::cos(c0.lat))) / kRad + 1;
+    const double cosRim = std::cos(kPi * 0.985);
     for (const AtlasBin& bin : level->bins) {
         if (bin.south > capLatMax || bin.south + bin.size < capLatMin)
             continue;
@@ -192,38 +194,36 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
         // Cull: the bin's corners, side middles and centre; a bin touching the
         // rim (the antipode) is left out, as it would be torn across the disc.
         QRectF box;
-        double nearest = kPi, farthest = 0;
-        for (int i = 0; i <= 2; ++i)
-            for (int j = 0; j <= 2; ++j) {
-                const nav::Position g = Geo(QPointF(bin.west + i * bin.size / 2, bin.south + j * bin.size / 2));
-                const double a = proj.angleFromCentre(g);
-                nearest = std::min(nearest, a);
-                farthest = std::max(farthest, a);
-                const QPointF s = proj.toScreen(g);
-                box = box.isNull() ? QRectF(s, QSizeF(0.001, 0.001)) : box.united(QRectF(s, QSizeF(0.001, 0.001)));
-            }
-        if (farthest > kPi * 0.985)
+        double cosNearest = -1, cosFarthest = 1;
+        for (const UnitVector& g : bin.samples) {
+            const double cosA = proj.cosAngleFromCentre(g);
+            cosNearest = std::max(cosNearest, cosA);
+            cosFarthest = std::min(cosFarthest, cosA);
+            const QPointF s = proj.toScreen(g);
+            box = box.isNull() ? QRectF(s, QSizeF(0.001, 0.001)) : box.united(QRectF(s, QSizeF(0.001, 0.001)));
+        }
+        if (cosFarthest < cosRim)
             continue;
         const double diagonal = bin.size * kRad * kEarthRadiusKm / proj.kmPerPixel();
-        if (nearest > radius + bin.size * kRad)
+        if (std::acos(std::clamp(cosNearest, -1.0, 1.0)) > radius + bin.size * kRad)
             continue;
         if (!box.adjusted(-diagonal / 4, -diagonal / 4, diagonal / 4, diagonal / 4).intersects(view))
             continue;
         if (layers.land) {
-            for (const std::vector<QPointF>& r : bin.land) {
+            for (const std::vector<UnitVector>& r : bin.land) {
                 ring.clear();
                 ring.reserve(r.size());
-                for (const QPointF& g : r)
-                    ring.push_back(proj.toScreen(Geo(g)));
+                for (const UnitVector& g : r)
+                    ring.push_back(proj.toScreen(g));
                 const std::vector<QPointF> cut = ClipRingToRect(ring, clip);
                 if (cut.size() >= 3)
                     land.addPolygon(QPolygonF(QList<QPointF>(cut.begin(), cut.end())));
             }
-            for (const std::vector<QPointF>& l : bin.coast)
+            for (const std::vector<UnitVector>& l : bin.coast)
                 addLine(l, coast);
         }
         if (layers.borders)
-            for (const std::vector<QPointF>& l : bin.borders)
+            for (const std::vector<UnitVector>& l : bin.borders)
                 addLine(l, borders);
     }
     // Without antialiasing the bins' shared edges meet exactly: no seams.
@@ -241,17 +241,20 @@ void MapRenderer::paintLand(QPainter& p, const AzimuthalProjection& proj, const 
 
 void MapRenderer::paintGraticule(QPainter& p, const AzimuthalProjection& proj, Labels& labels)
 {
-    // Spacing: about a fifth of the view's shorter side, from a fixed ladder.
+    // Spacing: about a fifth of the view's shorter side, from a fixed ladder;
+    // meridians converge, so away from the equator their steps are wider.
     const double viewKm = std::min(proj.viewSize().width(), proj.viewSize().height()) * proj.kmPerPixel();
     const double targetDeg = viewKm / 5 / (kEarthRadiusKm * kRad);
     const double ladder[] = {1.0 / 60, 2.0 / 60, 5.0 / 60, 10.0 / 60, 0.5, 1, 2, 5, 10, 15, 30};
-    double step = 30;
-    for (double s : ladder)
-        if (s >= targetDeg) {
-            step = s;
-            break;
-        }
+    auto stepFor = [&ladder](double target) {
+        for (double s : ladder)
+            if (s >= target)
+                return s;
+        return 30.0;
+    };
     const nav::Position c = proj.centre();
+    const double latStep = stepFor(targetDeg);
+    const double lonStep = stepFor(targetDeg / std::max(0.2, std::cos(c.lat)));
     const double radius = proj.viewRadius();
     double latMin = (c.lat - radius) / kRad, latMax = (c.lat + radius) / kRad;
     double lonMin = -180, lonMax = 180;
@@ -260,23 +263,30 @@ void MapRenderer::paintGraticule(QPainter& p, const AzimuthalProjection& proj, L
         lonMin = c.lon / kRad - dLon;
         lonMax = c.lon / kRad + dLon;
     }
-    latMin = std::max(-90.0, std::floor(latMin / step) * step);
-    latMax = std::min(90.0, std::ceil(latMax / step) * step);
-    lonMin = std::floor(lonMin / step) * step;
-    lonMax = std::ceil(lonMax / step) * step;
+    latMin = std::max(-90.0, std::floor(latMin / latStep) * latStep);
+    latMax = std::min(90.0, std::ceil(latMax / latStep) * latStep);
+    lonMin = std::floor(lonMin / lonStep) * lonStep;
+    lonMax = std::ceil(lonMax / lonStep) * lonStep;
+    // Lines are sampled finely enough to bend smoothly and to reach the
+    // view's edges, a few hundred points each at most.
+    const double latSample = std::max((latMax - latMin) / 240, std::min(latStep / 4, 1.0));
+    const double lonSample = std::max((lonMax - lonMin) / 240, std::min(lonStep / 4, 1.0));
     const QRectF view = proj.viewRect();
+    const QRectF inset = view.adjusted(8, 8, -8, -8);
     p.setBrush(Qt::NoBrush);
     p.setFont(MapFont(p, 10));
     const QFontMetricsF fm(p.font());
-    QPen pen(kGraticuleColour, 0.6);
-    auto label = [&](const QPolygonF& line, const QString& text) {
+    const QPen pen(kGraticuleColour, 0.6);
+    // Meridians are labelled along the bottom of the view, parallels along its left side.
+    auto label = [&](const QPolygonF& line, const QString& text, bool meridian) {
+        std::optional<QPointF> at;
         for (const QPointF& pt : line)
-            if (view.adjusted(8, 8, -8, -8).contains(pt)) {
-                labels.draw(p, fm, pt, text, kGraticuleColour);
-                return;
-            }
+            if (inset.contains(pt) && (!at || (meridian ? pt.y() > at->y() : pt.x() < at->x())))
+                at = pt;
+        if (at)
+            labels.draw(p, fm, *at, text, kGraticuleColour);
     };
-    auto degreesText = [step](double v, QChar pos, QChar neg) {
+    auto degreesText = [](double v, double step, QChar pos, QChar neg) {
         const double a = std::abs(v);
         const int deg = int(std::floor(a + 1e-9));
         const int min = int(std::round((a - deg) * 60));
@@ -285,26 +295,38 @@ void MapRenderer::paintGraticule(QPainter& p, const AzimuthalProjection& proj, L
             t += QStringLiteral("%1'").arg(min, 2, 10, QLatin1Char('0'));
         return t + (v < 0 ? neg : pos);
     };
-    // Meridians are great circles: densified like the legs, pole to pole in two halves.
-    const double sample = std::max(step / 4, 0.05);
-    for (double lon = lonMin; lon <= lonMax + 1e-9 && lon < lonMin + 360 - 1e-9; lon += step) {
+    p.setPen(pen);
+    for (int i = 0;; ++i) {
+        const double lon = lonMin + i * lonStep;
+        if (lon > lonMax + 1e-9 || lon >= lonMin + 360 - 1e-9)
+            break;
         QPolygonF line;
-        for (double lat = latMin; lat <= latMax + 1e-9; lat += sample)
-            line << proj.toScreen(nav::Position{std::min(lat, 90.0) * kRad, lon * kRad});
+        for (int k = 0;; ++k) {
+            const double lat = std::min(latMin + k * latSample, latMax);
+            line << proj.toScreen(nav::Position{lat * kRad, lon * kRad});
+            if (lat >= latMax)
+                break;
+        }
         p.setPen(pen);
         p.drawPolyline(line);
-        label(line, degreesText(std::remainder(lon, 360.0), QLatin1Char('E'), QLatin1Char('W')));
+        label(line, degreesText(std::remainder(lon, 360.0), lonStep, QLatin1Char('E'), QLatin1Char('W')), true);
     }
-    for (double lat = latMin; lat <= latMax + 1e-9; lat += step) {
-        if (std::abs(lat) >= 90)
+    for (int i = 0;; ++i) {
+        const double lat = latMin + i * latStep;
+        if (lat > latMax + 1e-9)
+            break;
+        if (std::abs(lat) >= 90 - 1e-9)
             continue;
         QPolygonF line;
-        const double lonSample = std::max(sample, 0.05) / std::max(0.05, std::cos(lat * kRad));
-        for (double lon = lonMin; lon <= lonMax + 1e-9; lon += std::min(lonSample, step / 2))
+        for (int k = 0;; ++k) {
+            const double lon = std::min(lonMin + k * lonSample, lonMax);
             line << proj.toScreen(nav::Position{lat * kRad, lon * kRad});
+            if (lon >= lonMax)
+                break;
+        }
         p.setPen(pen);
         p.drawPolyline(line);
-        label(line, degreesText(lat, QLatin1Char('N'), QLatin1Char('S')));
+        label(line, degreesText(lat, latStep, QLatin1Char('N'), QLatin1Char('S')), false);
     }
 }
 
@@ -390,6 +412,30 @@ int Priority(MapPointKind k)
 
 }  // namespace
 
+const std::array<QImage, MapRenderer::kKinds>* MapRenderer::spritesFor(QPainter& p)
+{
+    // Symbols on a raster device are stamped from small pictures drawn once:
+    // thousands of antialiased outlines a frame cost more than all the rest of
+    // the map. Printers, PDF and SVG get real vector symbols.
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster || !p.transform().isIdentity())
+        return nullptr;
+    const qreal ratio = p.device()->devicePixelRatioF();
+    if (m_spriteRatio != ratio) {
+        m_spriteRatio = ratio;
+        const int side = int(std::ceil(2 * kSpriteHalf * ratio));
+        for (int k = 0; k < kKinds; ++k) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter sp(&image);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            DrawSymbol(sp, MapPointKind(k), QPointF(kSpriteHalf, kSpriteHalf));
+            m_sprites[size_t(k)] = std::move(image);
+        }
+    }
+    return &m_sprites;
+}
+
 void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, const MapContent& c, const MapLayers& layers,
                                 Labels& labels)
 {
@@ -400,24 +446,41 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
         return;
     const QRectF view = proj.viewRect();
     const std::vector<MapPoint>& all = c.database->points();
-    // Symbols thin out on a grid of 7-pixel cells: one symbol a cell.
-    constexpr double kCell = 7;
+    // Symbols thin out on a grid: one symbol a cell, the cells coarser when
+    // the whole world is in view (a continent of symbols side by side reads
+    // as nothing).
+    const double kCell = proj.kmPerPixel() > 8 ? 11 : 7;
     const int cols = int(view.width() / kCell) + 1, rows = int(view.height() / kCell) + 1;
     std::vector<bool> taken(size_t(cols * rows), false);
+    // A route point's cell is the route's: the database's own symbol and
+    // label of the same point (or a neighbour crowding it) would double it.
+    std::vector<QPointF> reserved;
+    for (const std::optional<QPointF>& r : m_routePx)
+        if (r)
+            reserved.push_back(*r);
+    // So is a search's find, ringed and named in bold below.
+    if (c.marked && *c.marked < all.size())
+        reserved.push_back(proj.toScreen(all[*c.marked].pos));
+    for (const QPointF& r : reserved)
+        if (view.contains(r))
+            taken[size_t(int(r.y() / kCell) * cols + int(r.x() / kCell))] = true;
     std::vector<std::pair<size_t, QPointF>> byPriority[6];
     if (any) {
         const double radius = proj.viewRadius();
-        for (quint32 i : c.database->candidates(proj.centre(), radius)) {
-            const MapPoint& pt = all[i];
-            if (!LayerShows(layers, pt.kind))
-                continue;
-            const QPointF s = proj.toScreen(pt.pos);
-            // Only a view reaching the rim can show a point crushed against it.
-            if (!view.contains(s) || (radius > kPi * 0.9 && proj.angleFromCentre(pt.pos) > kPi * 0.99))
-                continue;
-            byPriority[Priority(pt.kind)].emplace_back(i, s);
-        }
+        // Beyond the view's cap nothing is on screen; near the rim (only a
+        // view reaching it shows any) points are crushed together.
+        const double cosLimit = std::cos(std::min(radius, kPi * 0.99));
+        for (const std::span<const PointIndex::Located> run : c.database->candidateRuns(proj.centre(), radius))
+            for (const PointIndex::Located& pt : run) {
+                if (!LayerShows(layers, pt.kind) || proj.cosAngleFromCentre(pt.vec) < cosLimit)
+                    continue;
+                const QPointF s = proj.toScreen(pt.vec);
+                if (!view.contains(s))
+                    continue;
+                byPriority[Priority(pt.kind)].emplace_back(pt.index, s);
+            }
     }
+    const std::array<QImage, kKinds>* sprites = spritesFor(p);
     p.setFont(MapFont(p, 10));
     const QFontMetricsF fm(p.font());
     // Labels only where points are few enough to read them.
@@ -428,26 +491,35 @@ void MapRenderer::paintDatabase(QPainter& p, const AzimuthalProjection& proj, co
             if (cell >= taken.size() || taken[cell])
                 continue;
             taken[cell] = true;
-            DrawSymbol(p, all[i].kind, s);
+            if (sprites)
+                p.drawImage(s - QPointF(kSpriteHalf, kSpriteHalf), sprites->at(size_t(all[i].kind)));
+            else
+                DrawSymbol(p, all[i].kind, s);
             m_pointsPx.emplace_back(i, s);
         }
     }
-    for (const auto& [i, s] : m_pointsPx) {
-        if (labelBudget-- <= 0)
-            break;
-        labels.draw(p, fm, s, all[i].id, QColor(0x20, 0x20, 0x20));
-    }
     if (c.marked && *c.marked < all.size()) {
+        // The find first: its bold name takes its place before any other label.
         const QPointF s = proj.toScreen(all[*c.marked].pos);
         p.setPen(QPen(kSelectedColour, 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(s, 10, 10);
         p.setFont(MapFont(p, 11, true));
         const QFontMetricsF bold(p.font());
+        const QString& id = all[*c.marked].id;
+        const QPointF at = s + QPointF(12, -12);
+        labels.place(QRectF(at.x(), at.y() - bold.ascent(), bold.horizontalAdvance(id), bold.height()));
         p.setPen(Qt::black);
-        p.drawText(s + QPointF(12, -12), all[*c.marked].id);
-        m_pointsPx.emplace_back(*c.marked, s);
+        p.drawText(at, id);
+        p.setFont(MapFont(p, 10));
     }
+    for (const auto& [i, s] : m_pointsPx) {
+        if (labelBudget-- <= 0)
+            break;
+        labels.draw(p, fm, s, all[i].id, QColor(0x20, 0x20, 0x20));
+    }
+    if (c.marked && *c.marked < all.size())
+        m_pointsPx.emplace_back(*c.marked, proj.toScreen(all[*c.marked].pos));
 }
 
 void MapRenderer::paintBeacon(QPainter& p, const AzimuthalProjection& proj, const MapBeacon& b, Labels& labels)

@@ -5,10 +5,12 @@
 #include "geo/projection.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QPolygonF>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +88,13 @@ private:
     void paintBeacon(QPainter& p, const AzimuthalProjection& proj, const MapBeacon& b, Labels& labels);
     void paintCorner(QPainter& p, const AzimuthalProjection& proj);
 
+    static constexpr int kKinds = 7;           // MapPointKind's values
+    static constexpr double kSpriteHalf = 6;  // a symbol's picture is 12 x 12 logical pixels
+    const std::array<QImage, kKinds>* spritesFor(QPainter& p);
+
     std::shared_ptr<CoastlineAtlas> m_atlas;
+    std::array<QImage, kKinds> m_sprites;
+    qreal m_spriteRatio = 0;  // the device pixel ratio they were drawn for; 0: none yet
     std::vector<std::optional<QPointF>> m_routePx;
     std::vector<QPolygonF> m_legsPx;
     std::vector<std::pair<size_t, QPointF>> m_pointsPx;

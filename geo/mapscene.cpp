@@ -57,14 +57,23 @@ void PointIndex::assign(std::vector<MapPoint> points)
     for (size_t c = 1; c < count.size(); ++c)
         count[c] += count[c - 1];
     m_cellStart = count;
-    m_order.assign(m_points.size(), 0);
+    m_located.assign(m_points.size(), Located{});
     for (size_t i = 0; i < m_points.size(); ++i)
-        m_order[count[cellOf[i]]++] = quint32(i);
+        m_located[count[cellOf[i]]++] = Located{ToUnitVector(m_points[i].pos), quint32(i), m_points[i].kind};
 }
 
 std::vector<quint32> PointIndex::candidates(nav::Position centre, double radius) const
 {
     std::vector<quint32> out;
+    for (const std::span<const Located> run : candidateRuns(centre, radius))
+        for (const Located& l : run)
+            out.push_back(l.index);
+    return out;
+}
+
+std::vector<std::span<const PointIndex::Located>> PointIndex::candidateRuns(nav::Position centre, double radius) const
+{
+    std::vector<std::span<const Located>> out;
     if (m_points.empty())
         return out;
     const double latMin = centre.lat - radius, latMax = centre.lat + radius;
@@ -82,7 +91,8 @@ std::vector<quint32> PointIndex::candidates(nav::Position centre, double radius)
     const int rowLast = CellRow(std::max(latMin, -std::numbers::pi / 2));
     auto addCell = [&](int row, int col) {
         const int c = row * kCols + col;
-        out.insert(out.end(), m_order.begin() + m_cellStart[c], m_order.begin() + m_cellStart[c + 1]);
+        if (m_cellStart[c + 1] > m_cellStart[c])
+            out.emplace_back(m_located.data() + m_cellStart[c], m_cellStart[c + 1] - m_cellStart[c]);
     };
     for (int row = rowFirst; row <= rowLast; ++row) {
         if (allCols) {

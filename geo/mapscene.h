@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geo/projection.h"
 #include "nav/sphere.h"
 
 #include <QSqlDatabase>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // What a map shows, as plain values read from the database: the points and
@@ -36,8 +38,19 @@ public:
     const std::vector<MapPoint>& points() const { return m_points; }
     bool empty() const { return m_points.empty(); }
 
-    // Every point index in the cells that the cap of `radius` radians round
+    // What a repaint needs of a point, kept together in cell order so that a
+    // frame over tens of thousands of points reads memory straight through.
+    struct Located
+    {
+        UnitVector vec;
+        quint32 index;  // into points()
+        MapPointKind kind;
+    };
+
+    // The runs of points in the cells that the cap of `radius` radians round
     // `centre` touches (a superset of the points within the cap).
+    std::vector<std::span<const Located>> candidateRuns(nav::Position centre, double radius) const;
+    // The same as point indexes.
     std::vector<quint32> candidates(nav::Position centre, double radius) const;
 
     // The first point whose ID equals `id` (case ignored), by kind order
@@ -48,8 +61,8 @@ private:
     static constexpr int kCellDeg = 2;
     static constexpr int kCols = 360 / kCellDeg, kRows = 180 / kCellDeg;
     std::vector<MapPoint> m_points;
-    std::vector<quint32> m_cellStart;  // kRows * kCols + 1 offsets into m_order
-    std::vector<quint32> m_order;
+    std::vector<quint32> m_cellStart;  // kRows * kCols + 1 offsets into m_located
+    std::vector<Located> m_located;
 };
 
 struct DatabasePoints

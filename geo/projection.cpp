@@ -9,15 +9,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct Vec3
-{
-    double x, y, z;
-};
+using Vec3 = UnitVector;
 
-Vec3 ToVec(nav::Position p)
-{
-    return {std::cos(p.lat) * std::cos(p.lon), std::cos(p.lat) * std::sin(p.lon), std::sin(p.lat)};
-}
+Vec3 ToVec(nav::Position p) { return ToUnitVector(p); }
 
 nav::Position FromVec(Vec3 v)
 {
@@ -43,12 +37,61 @@ double SegmentDistance(QPointF p, QPointF a, QPointF b)
     return std::hypot(d.x(), d.y());
 }
 
+// The plane position of a point whose east and north components in the
+// centre's tangent plane and cosine of distance are known: the atan2 of the
+// two keeps the distance accurate near the centre and near the antipode.
+// atan2(y, x) for y >= 0, within 2e-8 rad and exact in relative terms near
+// zero (Abramowitz and Stegun 4.4.49 on [0, 1], folded by octant): a pixel
+// moves by less than 1e-4 at any zoom, and it costs a fraction of the
+// library's atan2, which dominated frames of the whole database.
+double QuickAngle(double y, double x)
+{
+    const double ax = std::abs(x);
+    if (y == 0 && ax == 0)
+        return 0;
+    const bool steep = y > ax;
+    const double t = steep ? ax / y : y / ax;
+    const double t2 = t * t;
+    double a = t * (1 + t2 * (-0.3333314528 + t2 * (0.1999355085 + t2 * (-0.1420889944 + t2 * (0.1065626393
+              + t2 * (-0.0752896400 + t2 * (0.0429096138 + t2 * (-0.0161657367 + t2 * 0.0028662257))))))));
+    if (steep)
+        a = kPi / 2 - a;
+    return x < 0 ? kPi - a : a;
+}
+
+template <bool kQuick>
+QPointF PlaneOf(double east, double north, double cosC)
+{
+    const double sinC = std::sqrt(east * east + north * north);
+    const double c = kQuick ? QuickAngle(sinC, cosC) : std::atan2(sinC, cosC);
+    if (sinC < 1e-15)
+        return c < 1 ? QPointF(0, 0) : QPointF(0, -kPi * kEarthRadiusKm);
+    const double k = kEarthRadiusKm * c / sinC;
+    return {k * east, k * north};
+}
+
 }  // namespace
+
+UnitVector ToUnitVector(nav::Position p)
+{
+    const double cosLat = std::cos(p.lat);
+    return {cosLat * std::cos(p.lon), cosLat * std::sin(p.lon), std::sin(p.lat)};
+}
 
 AzimuthalProjection::AzimuthalProjection(nav::Position centre, double kmPerPixel, QSizeF viewSize)
     : m_centre(centre), m_kmPerPixel(kmPerPixel), m_size(viewSize), m_sinLat0(std::sin(centre.lat)),
-      m_cosLat0(std::cos(centre.lat))
+      m_cosLat0(std::cos(centre.lat)), m_halfWidth(viewSize.width() / 2), m_halfHeight(viewSize.height() / 2),
+      m_pixelsPerKm(1 / kmPerPixel)
 {
+    const double sinLon0 = std::sin(centre.lon), cosLon0 = std::cos(centre.lon);
+    m_c = {m_cosLat0 * cosLon0, m_cosLat0 * sinLon0, m_sinLat0};
+    m_e = {-sinLon0, cosLon0, 0};
+    m_n = {-m_sinLat0 * cosLon0, -m_sinLat0 * sinLon0, m_cosLat0};
+}
+
+QPointF AzimuthalProjection::toPlane(const UnitVector& v) const
+{
+    return PlaneOf<true>(v.x * m_e.x + v.y * m_e.y, v.x * m_n.x + v.y * m_n.y + v.z * m_n.z, cosAngleFromCentre(v));
 }
 
 QPointF AzimuthalProjection::toPlane(nav::Position p) const
@@ -56,18 +99,8 @@ QPointF AzimuthalProjection::toPlane(nav::Position p) const
     const double dLon = p.lon - m_centre.lon;
     const double sinLat = std::sin(p.lat), cosLat = std::cos(p.lat);
     const double cosDLon = std::cos(dLon), sinDLon = std::sin(dLon);
-    // East and north components of the direction to p in the centre's tangent
-    // plane, and the cosine of the angular distance: the atan2 of the two
-    // keeps the distance accurate near the centre and near the antipode.
-    const double east = cosLat * sinDLon;
-    const double north = m_cosLat0 * sinLat - m_sinLat0 * cosLat * cosDLon;
-    const double cosC = m_sinLat0 * sinLat + m_cosLat0 * cosLat * cosDLon;
-    const double sinC = std::hypot(east, north);
-    const double c = std::atan2(sinC, cosC);
-    if (sinC < 1e-15)
-        return c < 1 ? QPointF(0, 0) : QPointF(0, -kPi * kEarthRadiusKm);
-    const double k = kEarthRadiusKm * c / sinC;
-    return {k * east, k * north};
+    return PlaneOf<false>(cosLat * sinDLon, m_cosLat0 * sinLat - m_sinLat0 * cosLat * cosDLon,
+                   m_sinLat0 * sinLat + m_cosLat0 * cosLat * cosDLon);
 }
 
 std::optional<nav::Position> AzimuthalProjection::fromPlane(QPointF km) const
@@ -85,10 +118,6 @@ std::optional<nav::Position> AzimuthalProjection::fromPlane(QPointF km) const
     return nav::Position{lat, lon};
 }
 
-QPointF AzimuthalProjection::planeToScreen(QPointF km) const
-{
-    return {m_size.width() / 2 + km.x() / m_kmPerPixel, m_size.height() / 2 - km.y() / m_kmPerPixel};
-}
 
 QPointF AzimuthalProjection::screenToPlane(QPointF px) const
 {
@@ -97,7 +126,7 @@ QPointF AzimuthalProjection::screenToPlane(QPointF px) const
 
 double AzimuthalProjection::angleFromCentre(nav::Position p) const
 {
-    return AngleBetween(ToVec(m_centre), ToVec(p));
+    return AngleBetween(m_c, ToVec(p));
 }
 
 double AzimuthalProjection::viewRadius() const

@@ -27,6 +27,15 @@ namespace arvel::geo {
 
 inline constexpr double kEarthRadiusKm = 1.852 * 60.0 * 180.0 / 3.14159265358979323846;
 
+// A position as a unit vector of the sphere (x towards 0N 0E, y towards 0N
+// 90E, z north). Points that are drawn again and again (the database, the
+// coastlines) keep theirs, so projecting them costs no sine or cosine.
+struct UnitVector
+{
+    double x = 0, y = 0, z = 1;
+};
+UnitVector ToUnitVector(nav::Position p);
+
 class AzimuthalProjection
 {
 public:
@@ -46,8 +55,13 @@ public:
     std::optional<nav::Position> fromPlane(QPointF km) const;
 
     QPointF toScreen(nav::Position p) const { return planeToScreen(toPlane(p)); }
+    // For the many fixed points of a frame: within 1e-4 km of toPlane(Position).
+    QPointF toPlane(const UnitVector& v) const;
+    QPointF toScreen(const UnitVector& v) const { return planeToScreen(toPlane(v)); }
+    // Cosine of the angular distance from the centre: a cull without trigonometry.
+    double cosAngleFromCentre(const UnitVector& v) const { return v.x * m_c.x + v.y * m_c.y + v.z * m_c.z; }
     std::optional<nav::Position> fromScreen(QPointF px) const { return fromPlane(screenToPlane(px)); }
-    QPointF planeToScreen(QPointF km) const;
+    QPointF planeToScreen(QPointF km) const { return {m_halfWidth + km.x() * m_pixelsPerKm, m_halfHeight - km.y() * m_pixelsPerKm}; }
     QPointF screenToPlane(QPointF px) const;
 
     // Angular distance of p from the centre, radians 0..pi.
@@ -61,6 +75,9 @@ private:
     double m_kmPerPixel;
     QSizeF m_size;
     double m_sinLat0, m_cosLat0;
+    double m_halfWidth, m_halfHeight, m_pixelsPerKm;
+    // The centre and its east and north directions, for projecting unit vectors.
+    UnitVector m_c, m_e, m_n;
 };
 
 // The great circle from a to b as a polyline of positions (a first, b last)

@@ -1,11 +1,13 @@
 #include "nav/beaconsearch.h"
 
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -87,20 +89,20 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
     QList<Candidate> candidates;
     QStringList unreadableTexts;
     try {
-        db::Query q(db, QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
-        q.exec();
+        // Straight through SQLite: every beacon of the world is read, and
+        // QtSql would copy all five values of each into QVariants first.
+        db::DirectQuery q(db, QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
         while (q.next()) {
-            const QSqlQuery& row = q.raw();
-            const QVariant storedRange = row.value(4);
+            const QVariant storedRange = q.value(4);
             // Null reads as 0: such a beacon serves only its own position.
             const std::optional<double> range = storedRange.isNull() ? 0.0 : ReadStoredNumber(storedRange);
             Position beacon;
-            const QString lat = row.value(2).toString();
-            const QString lon = row.value(3).toString();
+            const QString lat = q.text(2);
+            const QString lon = q.text(3);
             const bool placed = ReadStoredCoordinate(lat, true, beacon.lat) && ReadStoredCoordinate(lon, false, beacon.lon);
             if (!placed || !range) {
-                const QString id = row.value(1).toString();
-                result.unreadable << QStringLiteral("%1 (%2)").arg(id).arg(row.value(0).toLongLong());
+                const QString id = q.text(1);
+                result.unreadable << QStringLiteral("%1 (%2)").arg(id).arg(q.integer(0));
                 unreadableTexts << QStringLiteral("Beacon %1 (%2 %3): ").arg(id, lat, lon)
                         + (placed ? QStringLiteral("the range '%1' cannot be read").arg(storedRange.toString())
                                   : QStringLiteral("the coordinates cannot be read"));
@@ -114,7 +116,7 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
                 continue;
             const double d = GreatCircleDistance(beacon, position);
             if (d <= *range)
-                candidates.push_back({row.value(0).toLongLong(), RoundTenth(d)});
+                candidates.push_back({q.integer(0), RoundTenth(d)});
         }
     } catch (const db::SqlError&) {
         ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [RSBN]"));
@@ -122,10 +124,9 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
     }
 
     try {
-        for (const Candidate& c : candidates) {
-            db::Query insert(db, QStringLiteral("INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)"));
-            insert.bind(c.code).bind(c.distanceKm).exec();
-        }
+        db::RepeatedStatement insert(db, QStringLiteral("INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)"));
+        for (const Candidate& c : candidates)
+            insert.run(std::array<db::BoundNumber, 2>{c.code, c.distanceKm});
         transaction->commit();
     } catch (const db::SqlError&) {
         ShowError(owner, Tr(phrase::ErrorQueryOpen) + QStringLiteral(" [RSBNSelect]"));

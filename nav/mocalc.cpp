@@ -1,14 +1,13 @@
 #include "nav/mocalc.h"
 
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -71,8 +70,7 @@ std::vector<MOPoint> ReadMOPoints(const QSqlDatabase& db, qint64 airport)
     q.exec();
     std::vector<MOPoint> points;
     while (q.next())
-        points.push_back({q.integer(QStringLiteral("Code")), q.text(QStringLiteral("ID")), q.text(QStringLiteral("Lat")),
-                          q.text(QStringLiteral("Lon")), {}});
+        points.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {}});
     return points;
 }
 
@@ -92,9 +90,8 @@ std::vector<RunwayRow> ReadThresholdRunways(const QSqlDatabase& db, qint64 airpo
     q.exec();
     std::vector<RunwayRow> rows;
     while (q.next())
-        rows.push_back({q.text(QStringLiteral("Runway")), q.text(QStringLiteral("TLat")), q.text(QStringLiteral("TLon")),
-                        q.value(QStringLiteral("TMCourse")), q.value(QStringLiteral("TMS")),
-                        q.boolean(QStringLiteral("TFHMS"))});
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4),
+                        q.value(5).toLongLong() != 0});
     return rows;
 }
 
@@ -236,16 +233,10 @@ MOCalculationResult CalculateMOPoints(qint64 airportCode, QObject* owner)
     try {
         db::Transaction transaction(db);
         db::Exec(db, QStringLiteral("DELETE FROM GOCalc"));
-        QSqlQuery insert(db);
-        const QString sql = InsertSql();
-        if (!insert.prepare(sql))
-            throw db::SqlError(insert.lastError().text(), sql, {});
-        for (const QVariantList& values : rows) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                insert.bindValue(int(i), values[i]);
-            if (!insert.exec())
-                throw db::SqlError(insert.lastError().text(), sql, values);
-        }
+        // Prepared once, bound straight through SQLite.
+        db::RepeatedStatement insert(db, InsertSql());
+        for (const QVariantList& values : rows)
+            insert.run(values);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(owner, db::WithCause(Tr(phrase::ErrorSavingRecord) + QStringLiteral(" [GOCalc]"), e));
@@ -260,18 +251,28 @@ QList<MOResultRow> ReadMOResults(const QSqlDatabase& db)
 {
     db::Query q(db, QStringLiteral("SELECT * FROM GOCalc ORDER BY Code"));
     q.exec();
+    // The columns are found once: every row has forty of them by number.
+    struct Group
+    {
+        int vpp, mc, x, y;
+    };
+    const int pointCode = q.column(u"PointCode"), id = q.column(u"ID"), lat = q.column(u"Lat"), lon = q.column(u"Lon");
+    std::array<Group, kMaxRunways> groups;
+    for (int n = 1; n <= kMaxRunways; ++n) {
+        const QString s = QString::number(n);
+        groups[size_t(n - 1)] = {q.column(QStringLiteral("VPP") + s), q.column(QStringLiteral("MC") + s),
+                                 q.column(QStringLiteral("X") + s), q.column(QStringLiteral("Y") + s)};
+    }
     QList<MOResultRow> rows;
     while (q.next()) {
         MOResultRow row;
-        row.pointCode = q.integer(QStringLiteral("PointCode"));
-        row.id = q.text(QStringLiteral("ID"));
-        row.lat = q.text(QStringLiteral("Lat"));
-        row.lon = q.text(QStringLiteral("Lon"));
-        for (int n = 1; n <= kMaxRunways; ++n) {
-            const QString s = QString::number(n);
-            row.groups.append({q.text(QStringLiteral("VPP") + s), q.value(QStringLiteral("MC") + s),
-                               q.value(QStringLiteral("X") + s), q.value(QStringLiteral("Y") + s)});
-        }
+        row.pointCode = q.value(pointCode).toLongLong();
+        row.id = q.value(id).toString();
+        row.lat = q.value(lat).toString();
+        row.lon = q.value(lon).toString();
+        row.groups.reserve(kMaxRunways);
+        for (const Group& g : groups)
+            row.groups.append({q.value(g.vpp).toString(), q.value(g.mc), q.value(g.x), q.value(g.y)});
         rows.append(std::move(row));
     }
     return rows;

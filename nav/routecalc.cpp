@@ -6,13 +6,15 @@
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
 #include "nav/coords.h"
+#include "nav/routequeries.h"
 #include "nav/sphere.h"
 
 #include <QVariant>
-#include <QVariantList>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -21,8 +23,8 @@ namespace {
 
 // One row of the reading query: a route point with its geographic point and
 // beacon, kept as read. Texts and numbers are converted only when a leg needs
-// them, so an unreadable value stops the calculation at the leg that uses it
-// and the legs before it are already saved.
+// them, so an unreadable value is reported with the point or beacon it
+// belongs to.
 struct RoutePointRow
 {
     qint64 code = 0;  // Points.Code
@@ -66,6 +68,7 @@ struct LegValues
 {
     double ipu, mpu, s, sp, pV, pP, ozmpuV, ozmpuP;
     std::optional<BeaconValues> beacon;
+    std::optional<int> lur;  // turn anticipation at the leg's end; none for the last leg
 };
 
 // r(x): tenths, halves to even. Adding 0.0 turns a negative zero into zero so
@@ -75,46 +78,34 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
-QVariant NullNumber()
-{
-    return QVariant(QMetaType(QMetaType::Double));
-}
-
-std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
+std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
     // and is refused for having fewer than two points.
-    db::Query q(db, QStringLiteral(
-                        "SELECT Points.Code AS PointCode, Points.Number AS Number, Punkts.Code AS PunktCode, "
-                        "Punkts.ID AS ID, Punkts.LAT AS LAT, Punkts.LON AS LON, Punkts.MS AS MS, "
-                        "RSBN.Code AS BeaconCode, RSBN.ID AS BeaconID, RSBN.LAT AS BeaconLAT, RSBN.LON AS BeaconLON, "
-                        "RSBN.Angle AS Angle "
-                        "FROM Routes "
-                        "LEFT JOIN Points ON Points.Route = Routes.Code "
-                        "LEFT JOIN Punkts ON Points.Punkt = Punkts.Code "
-                        "LEFT JOIN RSBN ON Points.RSBN = RSBN.Code "
-                        "WHERE Routes.Code = %1 "
-                        "ORDER BY Points.Number")
-                        .arg(routeCode));
-    q.exec();
-    std::vector<RoutePointRow> rows;
+    db::DirectQuery q(db, QString::fromLatin1(kRouteCalculationSql), {routeCode});
+    // By position, in the SELECT's order: a route of many thousand points
+    // reads twelve values a row.
+    enum Column { PointCode, Number, PunktCode, ID, LAT, LON, MS, BeaconCode, BeaconID, BeaconLAT, BeaconLON, Angle };
+    // A deque: a long route's rows are never moved as it grows.
+    std::deque<RoutePointRow> rows;
     while (q.next()) {
-        RoutePointRow row;
-        row.code = q.integer(QStringLiteral("PointCode"));
-        row.number = q.integer(QStringLiteral("Number"));
-        row.numberValue = q.value(QStringLiteral("Number"));
-        row.hasPunkt = !q.isNull(QStringLiteral("PunktCode"));
-        row.id = q.text(QStringLiteral("ID"));
-        row.lat = q.text(QStringLiteral("LAT"));
-        row.lon = q.text(QStringLiteral("LON"));
-        row.ms = q.value(QStringLiteral("MS"));
+        RoutePointRow& row = rows.emplace_back();
+        row.numberValue = q.value(Number);
+        row.code = q.integer(PointCode);
+        row.number = row.numberValue.toLongLong();
+        row.hasPunkt = !q.isNull(PunktCode);
+        row.id = q.text(ID);
+        row.lat = q.text(LAT);
+        row.lon = q.text(LON);
+        row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
-        row.hasBeacon = !q.isNull(QStringLiteral("BeaconCode"));
-        row.beaconId = q.text(QStringLiteral("BeaconID"));
-        row.beaconLat = q.text(QStringLiteral("BeaconLAT"));
-        row.beaconLon = q.text(QStringLiteral("BeaconLON"));
-        row.beaconAngle = q.value(QStringLiteral("Angle"));
-        rows.push_back(std::move(row));
+        row.hasBeacon = !q.isNull(BeaconCode);
+        if (row.hasBeacon) {
+            row.beaconId = q.text(BeaconID);
+            row.beaconLat = q.text(BeaconLAT);
+            row.beaconLon = q.text(BeaconLON);
+            row.beaconAngle = q.value(Angle);
+        }
     }
     return rows;
 }
@@ -224,15 +215,15 @@ LegValues ComputeLeg(Position pk, Position pk1, double msk, double v, double for
     return leg;
 }
 
-QVariantList LegUpdateValues(const LegValues& leg, qint64 pointCode)
+// The leg's UPDATE values in the statement's order.
+std::array<db::BoundNumber, 15> LegUpdateValues(const LegValues& leg, qint64 pointCode)
 {
-    QVariantList values{leg.ipu, leg.mpu, leg.s, leg.sp, leg.pV, leg.pP, leg.ozmpuV, leg.ozmpuP};
-    if (leg.beacon)
-        values << leg.beacon->sm << leg.beacon->zm << leg.beacon->ukm << leg.beacon->am << leg.beacon->dm;
-    else
-        values << NullNumber() << NullNumber() << NullNumber() << NullNumber() << NullNumber();
-    values << pointCode;
-    return values;
+    const std::optional<BeaconValues>& b = leg.beacon;
+    return {leg.ipu, leg.mpu, leg.s, leg.sp, leg.pV, leg.pP, leg.ozmpuV, leg.ozmpuP,
+            b ? db::BoundNumber(b->sm) : db::BoundNumber(), b ? db::BoundNumber(b->zm) : db::BoundNumber(),
+            b ? db::BoundNumber(b->ukm) : db::BoundNumber(), b ? db::BoundNumber(b->am) : db::BoundNumber(),
+            b ? db::BoundNumber(b->dm) : db::BoundNumber(),
+            leg.lur ? db::BoundNumber(double(*leg.lur)) : db::BoundNumber(), pointCode};
 }
 
 QString Bracketed(const Phrase& phrase, const char* name)
@@ -243,19 +234,6 @@ QString Bracketed(const Phrase& phrase, const char* name)
 QString VanishedText(const RoutePointRow& row)
 {
     return QStringLiteral("Route point %1 was deleted during the calculation").arg(row.number);
-}
-
-// Runs one statement in a transaction of its own. False with nothing changed
-// when the row is gone; throws db::SqlError (rolled back) on failure.
-bool SaveRow(db::RepeatedTransaction& transaction, db::RepeatedStatement& statement, const QVariantList& values)
-{
-    transaction.begin();
-    if (statement.run(values) == 0) {
-        transaction.rollback();
-        return false;
-    }
-    transaction.commit();
-    return true;
 }
 
 }  // namespace
@@ -291,7 +269,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     QObject* const errorOwner = context.errorOwner ? context.errorOwner : context.owner;
     const QSqlDatabase db = db::Connection();
 
-    std::vector<RoutePointRow> rows;
+    std::deque<RoutePointRow> rows;
     try {
         rows = ReadRoutePoints(db, routeCode);
     } catch (const db::SqlError&) {
@@ -316,24 +294,10 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     }
     const qsizetype n = qsizetype(rows.size());
 
-    std::optional<db::RepeatedTransaction> transaction;
-    std::optional<db::RepeatedStatement> legUpdate;
-    std::optional<db::RepeatedStatement> lastUpdate;
-    try {
-        transaction.emplace(db);
-        legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
-                                             "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ? "
-                                             "WHERE Code = ?"));
-        lastUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, "
-                                              "P_V = NULL, P_P = NULL, OZMPU_V = NULL, OZMPU_P = NULL, Sm = NULL, "
-                                              "Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?"));
-    } catch (const db::SqlError&) {
-        ShowError(errorOwner, Bracketed(phrase::ErrorTableOpen, "Points"));
-        return false;
-    }
-
-    // The orthodromic tracks of every leg as stored, for the turn anticipation.
-    std::vector<double> ozmpuV(size_t(n - 1)), ozmpuP(size_t(n - 1));
+    // Every value is computed before the first write: an unreadable value
+    // stops the calculation with nothing written.
+    std::vector<LegValues> legs;
+    legs.reserve(size_t(n - 1));
     double total = 0;  // unrounded sum of the leg lengths
     double fork = 0;
     try {
@@ -352,21 +316,8 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
 
             const double d = GreatCircleDistance(pk1, pk);
             const double v = MeridianCorrection(pk, p1, msk, ms1);
-            const LegValues leg = ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon);
-            try {
-                if (!SaveRow(*transaction, *legUpdate, LegUpdateValues(leg, row.code))) {
-                    ShowError(errorOwner, VanishedText(row));
-                    return false;
-                }
-            } catch (const db::SqlError& e) {
-                ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
-                return false;
-            }
-            ozmpuV[size_t(k)] = leg.ozmpuV;
-            ozmpuP[size_t(k)] = leg.ozmpuP;
+            legs.push_back(ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon));
             total += d;
-            if (context.setPosition)
-                context.setPosition(int(k + 1));
         }
     } catch (const CoordinateError& e) {
         ShowError(errorOwner, e.message());
@@ -375,44 +326,58 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
         ShowError(errorOwner, e.text());
         return false;
     }
+    // The turn at the end of leg k compares its departure-referred track with
+    // the destination-referred track of leg k + 1; the last leg has none.
+    for (size_t k = 0; k + 1 < legs.size(); ++k)
+        legs[k].lur = TurnAnticipation(legs[k].ozmpuV, legs[k + 1].ozmpuP);
 
     const double distance = R(total);
     const double roundedFork = R(fork);
+
+    // One transaction for the whole calculation: a failure or a kill at any
+    // point leaves every row of the route as it was before, never a route
+    // half rewritten. Each statement is prepared once.
+    std::optional<db::RepeatedTransaction> transaction;
+    std::optional<db::RepeatedStatement> legUpdate;
+    std::optional<db::RepeatedStatement> lastUpdate;
+    std::optional<db::RepeatedStatement> routeUpdate;
     try {
-        if (!SaveRow(*transaction, *lastUpdate, {distance, rows.back().code})) {
-            ShowError(errorOwner, VanishedText(rows.back()));
-            return false;
-        }
-    } catch (const db::SqlError& e) {
-        ShowError(errorOwner, db::WithCause(Bracketed(phrase::ErrorSavingRecord, "Points"), e));
+        transaction.emplace(db);
+        legUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, "
+                                             "OZMPU_V = ?, OZMPU_P = ?, Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ?, "
+                                             "LUR = ? WHERE Code = ?"));
+        lastUpdate.emplace(db, QStringLiteral("UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, "
+                                              "P_V = NULL, P_P = NULL, OZMPU_V = NULL, OZMPU_P = NULL, Sm = NULL, "
+                                              "Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?"));
+        // Keyed on the route's code; the window showing the route list re-queries it.
+        routeUpdate.emplace(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = ?"));
+    } catch (const db::SqlError&) {
+        ShowError(errorOwner, Bracketed(phrase::ErrorTableOpen, "Points"));
         return false;
     }
 
-    // The route becomes calculated together with the turn anticipation that
-    // completes it, or not at all: a failure or a kill in between must not
-    // leave a route marked calculated with part of its LUR values missing.
-    // The turn at the end of leg k compares its departure-referred track with
-    // the destination-referred track of leg k + 1.
-    const char* failedTable = "Routes";
+    const char* failedTable = "Points";
     try {
-        // Keyed on the route's code; the window showing the route list re-queries it.
-        db::RepeatedStatement route(db, QStringLiteral("UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = %1").arg(routeCode));
-        db::RepeatedStatement lur(db, QStringLiteral("UPDATE Points SET LUR = ? WHERE Code = ?"));
         transaction->begin();
-        if (route.run({distance, roundedFork}) == 0) {
-            transaction->rollback();
-            ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
-            return false;
-        }
-        failedTable = "Points";
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            const QVariant value = k + 2 < n ? QVariant(double(TurnAnticipation(ozmpuV[size_t(k)], ozmpuP[size_t(k + 1)])))
-                                             : NullNumber();
-            if (lur.run({value, rows[size_t(k)].code}) == 0) {
+            if (legUpdate->run(LegUpdateValues(legs[size_t(k)], rows[size_t(k)].code)) == 0) {
                 transaction->rollback();
                 ShowError(errorOwner, VanishedText(rows[size_t(k)]));
                 return false;
             }
+            if (context.setPosition)
+                context.setPosition(int(k + 1));
+        }
+        if (lastUpdate->run({distance, rows.back().code}) == 0) {
+            transaction->rollback();
+            ShowError(errorOwner, VanishedText(rows.back()));
+            return false;
+        }
+        failedTable = "Routes";
+        if (routeUpdate->run({distance, roundedFork, routeCode}) == 0) {
+            transaction->rollback();
+            ShowError(errorOwner, QStringLiteral("Route %1 no longer exists").arg(routeCode));
+            return false;
         }
         transaction->commit();
     } catch (const db::SqlError& e) {

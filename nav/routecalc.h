@@ -26,8 +26,9 @@ struct RouteCalculationContext
     QObject* owner = nullptr;
     // Owns the error messages (the main window); null: `owner`.
     QObject* errorOwner = nullptr;
-    // Progress: the maximum N - 1 once before the first leg, then the position
-    // k after leg k has been committed. Either may be empty.
+    // Progress: the maximum N - 1 once the route has been read, then the
+    // position k after leg k has been written (the commit follows the last
+    // leg). Either may be empty.
     std::function<void(int maximum)> setMaximum;
     std::function<void(int position)> setPosition;
 };
@@ -36,12 +37,12 @@ struct RouteCalculationContext
 // ("Calculation is complete", a blank line, the distance and the fork).
 // Returns true only when every value was written and the message shown.
 //
-// Each leg's row is committed in a transaction of its own and the calculation
-// stops at the first failure, so a failure keeps the legs committed before it,
-// leaves the later rows as they were and does not touch Routes.FCalc. FCalc
-// becomes TRUE together with Routes.S, Routes.Vilka and the turn anticipation
-// (LUR) values, after every leg and the last point's row were saved.
-//
+// The whole calculation is one transaction: every leg row (with its turn
+// anticipation, LUR), the last point's row and the route's S, Vilka and
+// FCalc = TRUE are committed together or not at all. Every value is computed
+// before the first write, so any failure (and a kill at any moment) leaves
+// the route's rows and its FCalc exactly as they were.
+
 // The route values are written by an UPDATE keyed on Routes.Code: a window
 // showing the route list re-queries it afterwards.
 //
@@ -57,10 +58,6 @@ struct RouteCalculationContext
 //   - a leg's UPDATE cannot be prepared: "Error of table opening [Points]";
 //   - a row cannot be saved: "Error of saving record [Points]" / "[Routes]";
 //   - a route point deleted while the calculation runs: a text naming it.
-// The route row (S, Vilka, FCalc) and the LUR values are written together in
-// one transaction after the legs, so a route is never left marked calculated
-// with its turn anticipation half written.
-//
 // A Points.RSBN that is Null, 0 or names a deleted beacon means no beacon: the
 // leg's Sm, Zm, UKm, Am and Dm become Null. A beacon's Null Angle counts as 0.
 bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context = {});

@@ -1,69 +1,106 @@
 #include "nav/routereport.h"
 
+#include "db/direct.h"
 #include "db/sql.h"
 #include "nav/coords.h"
+#include "nav/routequeries.h"
 
 #include <cmath>
+#include <functional>
 
 namespace arvel::nav {
 namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
 
-// Reads the values of one row, naming the row in what it refuses.
+// A column of a result, resolved once per statement, and the name a refusal
+// shows for it. The route's points are read by position: looking every value
+// up by name cost more than SQLite's reading of them.
+struct Field
+{
+    int column;
+    QStringView name;
+};
+
+Field Column(const db::DirectQuery& q, QStringView name)
+{
+    return {q.column(name), name};
+}
+
+// Reads the values of one row, naming the row in what it refuses. The name
+// is made only for a refusal: a long route has many rows and none to refuse.
 class RowReader
 {
 public:
-    RowReader(const db::Query& q, QString row) : m_q(q), m_row(std::move(row)) {}
+    RowReader(const db::DirectQuery& q, std::function<QString()> row) : m_q(q), m_row(std::move(row)) {}
 
-    std::optional<double> number(const QString& field, const QString& shown = {}) const
+    std::optional<double> number(const Field& f) const
     {
-        const QVariant v = m_q.value(field);
+        // Numbers stored as numbers, nearly all of them, need no QVariant.
+        if (const std::optional<double> stored = m_q.storedNumber(f.column);
+            stored && std::isfinite(*stored) && std::fabs(*stored) <= kMaxReportNumber)
+            return stored;
+        const QVariant v = m_q.value(f.column);
         if (v.isNull())
             return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber)
-            refuse(shown.isEmpty() ? field : shown, v);
+            refuse(f.name, v);
         return d;
     }
 
-    std::optional<qint64> integer(const QString& field, const QString& shown = {}) const
+    std::optional<qint64> integer(const Field& f) const
     {
-        const QVariant v = m_q.value(field);
+        const QVariant v = m_q.value(f.column);
         if (v.isNull())
             return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber || *d != std::trunc(*d))
-            refuse(shown.isEmpty() ? field : shown, v);
+            refuse(f.name, v);
         return qint64(*d);
     }
 
-    QString text(const QString& field) const { return m_q.text(field); }
-    bool boolean(const QString& field) const { return m_q.boolean(field); }
-    bool isNull(const QString& field) const { return m_q.isNull(field); }
-
-    [[noreturn]] void refuse(const QString& field, const QVariant& v) const
+    [[noreturn]] void refuse(QStringView field, const QVariant& v) const
     {
-        throw StoredValueError(QStringLiteral("%1: the %2 '%3' cannot be read").arg(m_row, field, v.toString()));
+        throw StoredValueError(QStringLiteral("%1: the %2 '%3' cannot be read").arg(m_row(), field, v.toString()));
     }
 
 private:
-    const db::Query& m_q;
-    QString m_row;
+    const db::DirectQuery& m_q;
+    std::function<QString()> m_row;
 };
 
-std::optional<ReportBeacon> BeaconOf(const db::Query& q, const QString& prefix)
+// The columns of one of the two beacons of a route point's row, named by the
+// prefix of their aliases ("BCode", "OFreq"); a refusal names the plain field.
+struct BeaconFields
 {
-    if (q.isNull(prefix + QStringLiteral("Code")))
+    int code, id, name, fvor;
+    Field freq, channel, angle;
+
+    BeaconFields(const db::DirectQuery& q, const QString& prefix)
+        : code(q.column(prefix + QStringLiteral("Code"))),
+          id(q.column(prefix + QStringLiteral("ID"))),
+          name(q.column(prefix + QStringLiteral("Name"))),
+          fvor(q.column(prefix + QStringLiteral("FVOR"))),
+          freq{q.column(prefix + QStringLiteral("Freq")), u"Freq"},
+          channel{q.column(prefix + QStringLiteral("Channel")), u"Channel"},
+          angle{q.column(prefix + QStringLiteral("Angle")), u"Angle"}
+    {
+    }
+};
+
+std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f)
+{
+    if (q.isNull(f.code))
         return std::nullopt;
-    const RowReader row(q, QStringLiteral("Beacon %1").arg(q.text(prefix + QStringLiteral("ID"))));
     ReportBeacon b;
-    b.id = q.text(prefix + QStringLiteral("ID"));
-    b.name = q.text(prefix + QStringLiteral("Name"));
-    b.fvor = q.boolean(prefix + QStringLiteral("FVOR"));
-    b.freq = row.number(prefix + QStringLiteral("Freq"), QStringLiteral("Freq"));
-    b.channel = row.integer(prefix + QStringLiteral("Channel"), QStringLiteral("Channel"));
-    b.angle = row.number(prefix + QStringLiteral("Angle"), QStringLiteral("Angle"));
+    b.id = q.text(f.id);
+    const RowReader row(q, [&b] { return QStringLiteral("Beacon %1").arg(b.id); });
+    b.name = q.text(f.name);
+    b.fvor = q.integer(f.fvor) != 0;
+    b.freq = row.number(f.freq);
+    b.channel = row.integer(f.channel);
+    b.angle = row.number(f.angle);
     return b;
 }
 
@@ -76,79 +113,83 @@ QString StoredNumberText(const std::optional<double>& value)
 
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode)
 {
-    db::Query route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"));
-    route.bind(routeCode).exec();
+    db::DirectQuery route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"),
+                          {routeCode});
     if (!route.next())
         return std::nullopt;
-    const RowReader row(route, QStringLiteral("Route %1").arg(routeCode));
+    const RowReader row(route, [routeCode] { return QStringLiteral("Route %1").arg(routeCode); });
     RouteReport r;
     r.code = routeCode;
-    r.name = route.text(QStringLiteral("Name"));
-    r.apV = route.text(QStringLiteral("AP_V"));
-    r.apP = route.text(QStringLiteral("AP_P"));
-    r.depID = route.text(QStringLiteral("Dep_ID"));
-    r.destID = route.text(QStringLiteral("Dest_ID"));
-    r.s = row.number(QStringLiteral("S"));
-    r.vilka = row.number(QStringLiteral("Vilka"));
-    r.fl = row.integer(QStringLiteral("FL"));
+    r.name = route.text(route.column(u"Name"));
+    r.apV = route.text(route.column(u"AP_V"));
+    r.apP = route.text(route.column(u"AP_P"));
+    r.depID = route.text(route.column(u"Dep_ID"));
+    r.destID = route.text(route.column(u"Dest_ID"));
+    r.s = row.number(Column(route, u"S"));
+    r.vilka = row.number(Column(route, u"Vilka"));
+    const Field fl = Column(route, u"FL");
+    r.fl = row.integer(fl);
     // The flight plan writes FL in feet, which its reader takes as a 32-bit number.
     if (r.fl && std::fabs(double(*r.fl) * kFeetPerMetre) > 2147483647.0)
-        row.refuse(QStringLiteral("FL"), route.value(QStringLiteral("FL")));
-    r.calculated = route.boolean(QStringLiteral("FCalc"));
+        row.refuse(fl.name, route.value(fl.column));
+    r.calculated = route.integer(route.column(u"FCalc")) != 0;
 
-    // The leg's beacon (B) and the point's own beacon (O) are both optional.
-    db::Query q(db, QStringLiteral(
-        "SELECT p.Code AS PCode, p.Number, p.Punkt, k.ID, k.Name, k.Type, k.Freq, k.LAT, k.LON, k.MS, k.FHMS, k.H, k.ATIS, "
-        "k.H_PER, k.FL_PER, p.OZMPU_V, p.OZMPU_P, p.S, p.LUR, p.Sp, p.P_V, p.P_P, p.MPU, p.IPU, p.RSBN, "
-        "p.Sm, p.Zm, p.UKm, p.Am, p.Dm, "
-        "b.Code AS BCode, b.ID AS BID, b.Name AS BName, b.FVOR AS BFVOR, b.Freq AS BFreq, "
-        "b.Channel AS BChannel, b.Angle AS BAngle, "
-        "o.Code AS OCode, o.ID AS OID, o.Name AS OName, o.FVOR AS OFVOR, o.Freq AS OFreq, "
-        "o.Channel AS OChannel, o.Angle AS OAngle "
-        "FROM Points p JOIN Punkts k ON p.Punkt = k.Code "
-        "LEFT JOIN RSBN b ON p.RSBN = b.Code "
-        "LEFT JOIN RSBN o ON k.RSBN = o.Code "
-        "WHERE p.Route = ? ORDER BY p.Number"));
-    q.bind(routeCode).exec();
+    db::DirectQuery q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode});
+    const int pCode = q.column(u"PCode"), punkt = q.column(u"Punkt"), id = q.column(u"ID"), name = q.column(u"Name"),
+              type = q.column(u"Type"), freq = q.column(u"Freq"), lat = q.column(u"LAT"), lon = q.column(u"LON"),
+              fhms = q.column(u"FHMS");
+    const Field number = Column(q, u"Number"), ms = Column(q, u"MS"), h = Column(q, u"H"), atis = Column(q, u"ATIS"),
+                hPer = Column(q, u"H_PER"), flPer = Column(q, u"FL_PER"), ozmpuV = Column(q, u"OZMPU_V"),
+                ozmpuP = Column(q, u"OZMPU_P"), s = Column(q, u"S"), lur = Column(q, u"LUR"), sp = Column(q, u"Sp"),
+                pV = Column(q, u"P_V"), pP = Column(q, u"P_P"), mpu = Column(q, u"MPU"), ipu = Column(q, u"IPU"),
+                rsbn = Column(q, u"RSBN"), sm = Column(q, u"Sm"), zm = Column(q, u"Zm"), ukm = Column(q, u"UKm"),
+                am = Column(q, u"Am"), dm = Column(q, u"Dm");
+    const BeaconFields legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"));
+    // Counted first (along the route's index): a point is a large record, and
+    // moving them all whenever the list grows cost more than the count.
+    r.points.reserve(size_t(db::Scalar(db, QStringLiteral("SELECT count(*) FROM Points WHERE Route = ?"), {routeCode}).toLongLong()));
     while (q.next()) {
-        const RowReader number(q, QStringLiteral("Route point (row %1)").arg(q.integer(QStringLiteral("PCode"))));
         RoutePointReport p;
-        // A text Number would sort after every number and move its point to the end.
-        const std::optional<qint64> n = number.integer(QStringLiteral("Number"));
-        if (!n)
-            number.refuse(QStringLiteral("Number"), QVariant());
-        p.number = *n;
-        p.punkt = q.integer(QStringLiteral("Punkt"));
-        p.id = q.text(QStringLiteral("ID"));
-        const RowReader point(q, QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id));
-        p.name = q.text(QStringLiteral("Name"));
-        p.type = q.text(QStringLiteral("Type"));
-        p.freq = q.text(QStringLiteral("Freq"));
-        p.lat = q.text(QStringLiteral("LAT"));
-        p.lon = q.text(QStringLiteral("LON"));
-        p.ms = point.number(QStringLiteral("MS"));
-        p.fhms = q.boolean(QStringLiteral("FHMS"));
-        p.h = point.number(QStringLiteral("H"));
-        p.atis = point.number(QStringLiteral("ATIS"));
-        p.hPer = point.integer(QStringLiteral("H_PER"));
-        p.flPer = point.integer(QStringLiteral("FL_PER"));
-        p.ozmpuV = point.number(QStringLiteral("OZMPU_V"));
-        p.ozmpuP = point.number(QStringLiteral("OZMPU_P"));
-        p.s = point.number(QStringLiteral("S"));
-        p.lur = point.number(QStringLiteral("LUR"));
-        p.sp = point.number(QStringLiteral("Sp"));
-        p.pV = point.number(QStringLiteral("P_V"));
-        p.pP = point.number(QStringLiteral("P_P"));
-        p.mpu = point.number(QStringLiteral("MPU"));
-        p.ipu = point.number(QStringLiteral("IPU"));
-        p.rsbn = point.integer(QStringLiteral("RSBN"));
-        p.sm = point.number(QStringLiteral("Sm"));
-        p.zm = point.number(QStringLiteral("Zm"));
-        p.ukm = point.number(QStringLiteral("UKm"));
-        p.am = point.number(QStringLiteral("Am"));
-        p.dm = point.number(QStringLiteral("Dm"));
-        p.beacon = BeaconOf(q, QStringLiteral("B"));
-        p.ownBeacon = BeaconOf(q, QStringLiteral("O"));
+        {
+            const qint64 code = q.integer(pCode);
+            const RowReader row(q, [code] { return QStringLiteral("Route point (row %1)").arg(code); });
+            // A text Number would sort after every number and move its point to the end.
+            const std::optional<qint64> n = row.integer(number);
+            if (!n)
+                row.refuse(number.name, QVariant());
+            p.number = *n;
+        }
+        p.punkt = q.integer(punkt);
+        p.id = q.text(id);
+        const RowReader point(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); });
+        p.name = q.text(name);
+        p.type = q.text(type);
+        p.freq = q.text(freq);
+        p.lat = q.text(lat);
+        p.lon = q.text(lon);
+        p.ms = point.number(ms);
+        p.fhms = q.integer(fhms) != 0;
+        p.h = point.number(h);
+        p.atis = point.number(atis);
+        p.hPer = point.integer(hPer);
+        p.flPer = point.integer(flPer);
+        p.ozmpuV = point.number(ozmpuV);
+        p.ozmpuP = point.number(ozmpuP);
+        p.s = point.number(s);
+        p.lur = point.number(lur);
+        p.sp = point.number(sp);
+        p.pV = point.number(pV);
+        p.pP = point.number(pP);
+        p.mpu = point.number(mpu);
+        p.ipu = point.number(ipu);
+        p.rsbn = point.integer(rsbn);
+        p.sm = point.number(sm);
+        p.zm = point.number(zm);
+        p.ukm = point.number(ukm);
+        p.am = point.number(am);
+        p.dm = point.number(dm);
+        p.beacon = BeaconOf(q, legBeacon);
+        p.ownBeacon = BeaconOf(q, ownBeacon);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (p.ownBeacon) {

@@ -23,6 +23,7 @@
 #include "reference/tf_vpp.h"
 #include "app/widgets/tf_rsbnsel.h"
 
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -123,6 +124,7 @@ TF_AP::TF_AP(PointsList& points, RunwaysList& runways, TF_VPP& runwayEditor, TF_
     connect(ui->BClose, &QPushButton::clicked, this, &TF_AP::BCloseClick);
     connect(ui->G1, &DataGrid::rowDoubleClicked, this, [this] { BeditClick(); });
 
+    ui->Map->setSubject(MapPane::Subject::Airport);
     ApplyLanguage(CurrentSettings().Language);
     RegisterLanguageWindow(QStringLiteral("TF_AP"), this,
                            [this](const QString& languageFile) { ApplyLanguage(languageFile); });
@@ -165,6 +167,16 @@ void TF_AP::FormShow()
     }
     refreshMap(true);
     (m_runways.isEmpty() ? static_cast<QWidget*>(ui->PHFt) : ui->G1)->setFocus();
+}
+
+void TF_AP::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The fields keep their places; the map takes the window's width and
+    // what is left below them, however wide the runway list made the window.
+    const QRect at = ui->Map->geometry();
+    const int margin = at.left();
+    ui->Map->setGeometry(margin, at.top(), std::max(100, width() - 2 * margin), std::max(100, height() - at.top() - margin));
 }
 
 void TF_AP::refreshMap(bool frame)

@@ -97,9 +97,8 @@ class Layout : public ExpressionScope
 public:
     // A scale below 1 lays the report out on a page that much larger, so that
     // the pages shrink back to the paper with the margins as they were.
-    Layout(const ReportTemplate& t, const ReportData& data, int totalPages, double scale, const PageSink& sink,
-           bool recordPictures)
-        : m_t(t), m_data(data), m_totalPages(totalPages), m_scale(scale), m_sink(sink), m_recordPictures(recordPictures)
+    Layout(const ReportTemplate& t, const ReportData& data, int totalPages, double scale, const PageSink& sink)
+        : m_t(t), m_data(data), m_totalPages(totalPages), m_scale(scale), m_sink(sink)
     {
         m_doc.title = t.name;
         m_doc.page = t.page;
@@ -292,15 +291,7 @@ private:
             item.kind = DocItem::Kind::Picture;
             item.rect = r;
             item.pictureSize = QSizeF(r.width() * 4, r.height() * 4);
-            if (m_recordPictures) {
-                auto picture = std::make_shared<QPicture>();
-                QPainter p(picture.get());
-                m_data.map()(p, item.pictureSize);
-                p.end();
-                item.picture = std::move(picture);
-            } else {
-                item.draw = m_data.map();
-            }
+            item.painting = m_data.map();
             page().items.push_back(std::move(item));
         }
         if (o.kind == ReportObject::Kind::Text)
@@ -402,7 +393,6 @@ private:
     int m_totalPages;
     double m_scale;
     const PageSink& m_sink;
-    bool m_recordPictures;
     Document m_doc;
     DocPage m_page;
     const Band* m_title = nullptr;
@@ -436,9 +426,7 @@ void CheckReport(const ReportTemplate& t, const ReportData& data)
     CheckNames(t.bands, data);
 }
 
-namespace {
-
-Document LayOut(const ReportTemplate& t, const ReportData& data, const PageSink& sink, bool recordPictures)
+Document LayOutReport(const ReportTemplate& t, const ReportData& data, const PageSink& sink)
 {
     CheckNames(t.bands, data);
     const double scale = FitScale(t);
@@ -447,23 +435,15 @@ Document LayOut(const ReportTemplate& t, const ReportData& data, const PageSink&
     // round counts them and keeps nothing.
     if (t.usesTotalPages) {
         const PageSink count = [&total](DocPage&&) { ++total; };
-        Layout(t, data, 0, scale, count, false).run();
+        Layout(t, data, 0, scale, count).run();
     }
-    return Layout(t, data, total, scale, sink, recordPictures).run();
-}
-
-}  // namespace
-
-Document LayOutReport(const ReportTemplate& t, const ReportData& data, const PageSink& sink)
-{
-    return LayOut(t, data, sink, false);
+    return Layout(t, data, total, scale, sink).run();
 }
 
 Document PrepareReport(const ReportTemplate& t, const ReportData& data)
 {
     std::vector<DocPage> pages;
-    // Recorded: the page is painted again and again, and the data may be gone.
-    Document doc = LayOut(t, data, [&pages](DocPage&& page) { pages.push_back(std::move(page)); }, true);
+    Document doc = LayOutReport(t, data, [&pages](DocPage&& page) { pages.push_back(std::move(page)); });
     doc.pages = std::move(pages);
     return doc;
 }

@@ -5,7 +5,7 @@
 
 #include <QFont>
 #include <QLineF>
-#include <QPicture>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 
@@ -54,11 +54,10 @@ struct DocItem
     QString text;
     QFont font;           // pixel size in hundredths of a millimetre (kUnitsPerMm)
     int flags = 0;        // Qt::Alignment | Qt::TextWordWrap or Qt::TextSingleLine
-    // Picture: vector drawing filling `rect`, at `pictureSize` logical pixels:
-    // recorded (`picture`) for a document that is kept, else drawn by `draw`
-    // when the page is painted.
-    std::shared_ptr<const QPicture> picture;
-    std::function<void(QPainter&, QSizeF)> draw;
+    // Picture: vector drawing filling `rect`, drawn at `pictureSize` logical
+    // pixels straight onto the page's painter when the page is painted (a
+    // recorded QPicture loses its clip and its fonts' sizes on a PDF device).
+    std::function<void(QPainter& painter, QSizeF size)> painting;
     QSizeF pictureSize;
 };
 
@@ -98,8 +97,7 @@ using PageSink = std::function<void(DocPage&&)>;
 // Checks that every variable, dataset and field the template names is known,
 // then lays the report out page by page into `sink`, keeping no page itself
 // (a template that shows the number of pages is laid out twice, the first
-// time only to count them). A map is left to be drawn when its page is
-// painted (DocItem::draw), not recorded. Returns the document's title, paper and scale,
+// time only to count them). Returns the document's title, paper and scale,
 // with no pages. Throws ReportError naming the template line and the unknown
 // name, before the first page; what the sink throws passes through.
 Document LayOutReport(const ReportTemplate& reportTemplate, const ReportData& data, const PageSink& sink);

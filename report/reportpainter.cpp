@@ -66,24 +66,13 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
             painter.drawText(ToUnits(item.rect), item.flags, item.text);
             break;
         case DocItem::Kind::Picture:
-            if ((item.picture || item.draw) && !item.pictureSize.isEmpty()) {
+            if (item.painting && !item.pictureSize.isEmpty()) {
                 const QRectF r = ToUnits(item.rect);
                 painter.save();
-                painter.setClipRect(r);
+                painter.setClipRect(r, Qt::IntersectClip);
                 painter.translate(r.topLeft());
                 painter.scale(r.width() / item.pictureSize.width(), r.height() / item.pictureSize.height());
-                if (item.picture) {
-                    // A picture plays itself back scaled by the device's
-                    // resolution over its own: on paper (600 or 1200 dpi) the
-                    // map came out many times too large. Undone here.
-                    if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0
-                                                                       && device->logicalDpiY() > 0)
-                        painter.scale(double(item.picture->logicalDpiX()) / device->logicalDpiX(),
-                                      double(item.picture->logicalDpiY()) / device->logicalDpiY());
-                    painter.drawPicture(QPointF(0, 0), *item.picture);
-                } else {
-                    item.draw(painter, item.pictureSize);
-                }
+                item.painting(painter, item.pictureSize);
                 painter.restore();
             }
             break;

@@ -25,13 +25,18 @@
 #include "routes/tf_psh.h"
 #include "app/widgets/tf_rsbnsel.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -178,14 +183,14 @@ void TF_Points::ApplyLanguage(const QString& languageFile)
     // sides: a text that just fits ("Удалить коррекцию") would touch the
     // button's edges.
     const QList<QPushButton*> commands = {ui->BNewP, ui->BEditP, ui->BDelP, ui->BSelectM, ui->BDelM, ui->BCalc,
-                                          ui->BPrint, ui->BToPLN, ui->BToQ40, ui->BToPSh, ui->BOK};
+                                          ui->BPrint, ui->BToPLN, ui->BToXML, ui->BToQ40, ui->BToPSh, ui->BOK};
     int widest = 0;
     for (const QPushButton* b : commands)
         widest = std::max(widest, b->sizeHint().width());
     for (QPushButton* b : commands)
         b->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth());
-    // The map's splitter would squeeze the points below what their titles and
-    // columns need; the map gives way instead.
+    // The points keep the room their titles and columns need; the map takes
+    // what the window has beyond that.
     ui->GBPoints->setMinimumWidth(0);
     ui->GBPoints->setMinimumWidth(ui->GBPoints->minimumSizeHint().width());
     ui->Map->applyLanguage();
@@ -211,13 +216,60 @@ void TF_Points::setupMap()
     };
     connect(&ui->Map->view(), &MapView::routePointClicked, this, select);
     connect(&ui->Map->view(), &MapView::legClicked, this, select);
-    ui->SplitMap->setStretchFactor(0, 3);
-    ui->SplitMap->setStretchFactor(1, 2);
-    // Its sizes are remembered with the window's other splitters.
+    // The splitter's sizes (a hidden map is a part of size 0) are remembered
+    // with the window's other splitters.
+    ui->SplitMap->setStretchFactor(0, 0);
+    ui->SplitMap->setStretchFactor(1, 1);
+    // Room for the map beside the points where the screen has it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(std::min(width(), screen->availableGeometry().width() - 40), height());
+    connect(ui->CBMap, &QCheckBox::toggled, this, &TF_Points::CBMapClick);
+    connect(ui->SplitMap, &QSplitter::splitterMoved, this, [this] {
+        const QSignalBlocker quiet(ui->CBMap);
+        ui->CBMap->setChecked(mapShown());
+    });
+}
+
+bool TF_Points::mapShown() const
+{
+    const QList<int> sizes = ui->SplitMap->sizes();
+    return sizes.size() == 2 && sizes[1] > 0;
+}
+
+void TF_Points::CBMapClick(bool checked)
+{
+    if (checked == mapShown())
+        return;
+    const QList<int> sizes = ui->SplitMap->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (checked) {
+        const int map = m_hiddenMapWidth > 0 ? m_hiddenMapWidth : total * 2 / 5;
+        ui->SplitMap->setSizes({std::max(0, total - map), map});
+        refreshMap();
+        loadMapDatabase();
+    } else {
+        m_hiddenMapWidth = sizes.value(1);
+        ui->SplitMap->setSizes({total, 0});
+    }
+}
+
+void TF_Points::loadMapDatabase()
+{
+    // Airports and beacons round the route; read when the map is seen, so
+    // a hidden map costs the window nothing.
+    if (!mapShown() || m_mapDatabaseRead)
+        return;
+    m_mapDatabaseRead = true;
+    WaitCursor wait;
+    MapDatabase read = ReadMapDatabase();
+    ui->Map->view().setDatabase(read.index);
+    ui->Map->view().setNotes(read.notes);
 }
 
 void TF_Points::refreshMap()
 {
+    if (!mapShown())
+        return;
     std::optional<geo::MapRoute> route;
     try {
         route = geo::ReadMapRoute(db::Connection(), m_route);
@@ -263,6 +315,13 @@ void TF_Points::FormShow()
     }
     m_points.first();
     ui->PName->setFocus();
+    {
+        const QSignalBlocker quiet(ui->CBMap);
+        ui->CBMap->setChecked(mapShown());
+    }
+    // The database's points come after the window is on screen.
+    m_mapDatabaseRead = false;
+    QTimer::singleShot(0, this, [this] { GuardedSlot(this, [&] { loadMapDatabase(); }); });
 }
 
 void TF_Points::loadHeader()

@@ -111,6 +111,7 @@ public Q_SLOTS:
     void BPrintClick();
     void BToPLNClick();
     void BToXMLClick();
+    void CBMapClick(bool checked);
     void BToQ40Click();
     void BToPShClick();
     void C1Click();
@@ -135,7 +136,10 @@ private:
     void updateButtons();
     void setupMap();
     // Reads the route for the map again; the first time for a route, frames it.
+    // Nothing while the map is hidden.
     void refreshMap();
+    void loadMapDatabase();
+    bool mapShown() const;
     void showCalculated(bool calculated, const Phrase& notCalculatedText);
     // The row of the route in the routes list, -1 when it is not listed.
     int routeRow() const;
@@ -168,6 +172,8 @@ private:
     FlightPlanSaveChooser m_saveChooser;
     qint64 m_route = 0;
     qint64 m_mapRoute = -1;  // the route the map was last framed on
+    int m_hiddenMapWidth = 0;  // the map's width before it was hidden
+    bool m_mapDatabaseRead = false;
     // The header as loaded; the flight level so that an untouched Null stays Null.
     QString m_loadedName;
     QString m_loadedApV;

@@ -115,6 +115,21 @@ constexpr int kRouteFlightLevel = 8100;  // metres
 
 constexpr int kMaxRunways = 10;
 
+// MO points of Sheremetyevo: the towns round the airport a crew picks out on
+// the approach (their centres, read off a public map).
+struct DemoMoPoint
+{
+    const char* id;
+    const char* lat;
+    const char* lon;
+};
+constexpr const char* kMoAirport = "UUEE";
+constexpr std::array<DemoMoPoint, 3> kDemoMoPoints{{
+    {"LOBNYA", "N56*00.80", "E037*28.80"},
+    {"DOLGOPR", "N55*56.30", "E037*30.30"},
+    {"KHIMKI", "N55*53.40", "E037*26.70"},
+}};
+
 constexpr double kDegToRad = nav::kDegToRad;
 
 // ---- Small helpers ------------------------------------------------------------
@@ -258,6 +273,7 @@ public:
         addNavaidPoints();
         addIntersections();
         addBeacons();
+        addMoPoints();
         addRoute();
     }
 
@@ -363,6 +379,19 @@ private:
                 .bind(kRsbnRange)
                 .exec();
             m_beacons.insert(QLatin1String(s.id), q.lastInsertId());
+        }
+    }
+
+    void addMoPoints()
+    {
+        db::Query q(m_db, QStringLiteral("INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (?, ?, ?, ?)"));
+        for (const DemoMoPoint& mo : kDemoMoPoints) {
+            q.rebind()
+                .bind(m_points.value(QLatin1String(kMoAirport)).code)
+                .bind(QString::fromLatin1(mo.id))
+                .bind(QString::fromLatin1(mo.lat))
+                .bind(QString::fromLatin1(mo.lon))
+                .exec();
         }
     }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/mapview.h"
 
+#include "db/database.h"
+#include "db/sql.h"
 #include "foundation/phrasebook.h"
 
 #include <QAction>
@@ -281,12 +283,11 @@ MapPane::MapPane(QWidget* parent) : QWidget(parent)
 
     connect(m_zoomIn, &QToolButton::clicked, this, [this] { m_view->zoomAt(kZoomStep, QPointF(m_view->width() / 2.0, m_view->height() / 2.0)); });
     connect(m_zoomOut, &QToolButton::clicked, this, [this] { m_view->zoomAt(1 / kZoomStep, QPointF(m_view->width() / 2.0, m_view->height() / 2.0)); });
-    // Frames what the map is about: the route, else the airport.
     connect(m_fit, &QToolButton::clicked, this, [this] {
-        if (!m_view->route() && m_view->airport())
+        if (m_subject == Subject::Airport)
             m_view->fitAirport();
         else
-            m_view->fitRoute();
+            m_view->fitRoute();  // the whole globe when there is no route
     });
     connect(m_view, &MapView::cursorPositionChanged, m_info, &QLabel::setText);
     auto find = [this] {
@@ -303,11 +304,40 @@ MapPane::MapPane(QWidget* parent) : QWidget(parent)
     applyLanguage();
 }
 
+void MapPane::setSubject(Subject subject)
+{
+    m_subject = subject;
+    applyLanguage();
+}
+
+QString MapPane::layerSwitches() const
+{
+    QStringList flags;
+    for (const QAction* a : m_layerActions)
+        flags << (a->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return flags.join(u',');
+}
+
+void MapPane::setLayerSwitches(const QString& text)
+{
+    const QStringList flags = text.split(u',');
+    if (flags.size() != qsizetype(m_layerActions.size()))
+        return;
+    for (size_t k = 0; k < m_layerActions.size(); ++k)
+        m_layerActions[k]->setChecked(flags[qsizetype(k)].trimmed() != QLatin1String("0"));
+}
+
 void MapPane::setSearchVisible(bool visible)
 {
     m_findLabel->setVisible(visible);
     m_find->setVisible(visible);
     m_findButton->setVisible(visible);
+}
+
+void MapPane::focusSearch()
+{
+    m_find->setFocus();
+    m_find->selectAll();
 }
 
 bool MapPane::findId(const QString& id)
@@ -335,10 +365,20 @@ void MapPane::applyLanguage()
     m_zoomIn->setToolTip(Tr(phrase::MapZoomIn));
     m_zoomOut->setText(QStringLiteral("\u2212"));
     m_zoomOut->setToolTip(Tr(phrase::MapZoomOut));
-    m_fit->setText(Tr(phrase::MapFitRoute));
+    const Phrase& fit = m_subject == Subject::Airport ? phrase::MapFitAirport
+                        : m_subject == Subject::World  ? phrase::MapFitWorld
+                                                       : phrase::MapFitRoute;
+    m_fit->setText(Tr(fit));
     m_layersButton->setText(Tr(phrase::MapLayers));
     m_findLabel->setText(Tr(phrase::MapFindID));
     m_findButton->setText(Tr(phrase::MapFind));
+    // The style sizes a tool button to its text exactly (and the menu arrow
+    // eats into it): a little air on both sides, as the window's buttons have.
+    for (QToolButton* b : {m_fit, m_layersButton, m_findButton}) {
+        b->setMinimumWidth(0);
+        b->setMinimumWidth(b->sizeHint().width() + b->fontMetrics().averageCharWidth()
+                           + (b->menu() ? b->fontMetrics().averageCharWidth() : 0));
+    }
     const Phrase* names[] = {&phrase::MapLayerLand,    &phrase::MapLayerBorders, &phrase::MapLayerGraticule,
                              &phrase::MapLayerAirports, &phrase::MapLayerNDB,    &phrase::MapLayerVOR,
                              &phrase::MapLayerIntersections, &phrase::MapLayerVORDME, &phrase::MapLayerRSBN,
@@ -347,10 +387,27 @@ void MapPane::applyLanguage()
         m_layerActions[k]->setText(Tr(*names[k]));
 }
 
+MapDatabase ReadMapDatabase()
+{
+    MapDatabase out;
+    try {
+        geo::DatabasePoints points = geo::ReadDatabasePoints(db::Connection());
+        if (!points.unreadable.isEmpty())
+            out.notes << Tr(phrase::MapPointsLeftOut) + points.unreadable.mid(0, 10).join(QStringLiteral(", "))
+                             + (points.unreadable.size() > 10 ? QStringLiteral(" ...") : QString());
+        out.index->assign(std::move(points.points));
+    } catch (const db::SqlError&) {
+        out.failed = true;
+    }
+    return out;
+}
+
 QString MapPointInfo(const geo::MapPoint& point)
 {
-    static const char* const kTypes[] = {"Airport", "NDB", "VOR", "Intersection", "VOR-DME", "RSBN", "MO"};
-    QString text = point.id + QLatin1Char(' ') + QLatin1String(kTypes[int(point.kind)]) + QLatin1Char(' ')
+    static const Phrase* const kKinds[] = {&phrase::MapKindAirport, &phrase::MapKindNDB,    &phrase::MapKindVOR,
+                                           &phrase::MapKindIntersection, &phrase::MapKindVORDME, &phrase::MapKindRSBN,
+                                           &phrase::MapKindMO};
+    QString text = point.id + QLatin1Char(' ') + Tr(*kKinds[int(point.kind)]) + QLatin1Char(' ')
                    + geo::CursorPositionText(point.pos);
     if (point.declination)
         text += QLatin1Char(' ') + Tr(phrase::MapDeclination) + QLatin1Char(' ') + QString::number(*point.declination, 'f', 1);

@@ -94,11 +94,21 @@ class MapPane : public QWidget
     Q_OBJECT
 
 public:
+    // What the map is about: its fit button frames it and is named after it.
+    enum class Subject { Route, Airport, World };
+
     explicit MapPane(QWidget* parent = nullptr);
 
     MapView& view() { return *m_view; }
+    void setSubject(Subject subject);
+    // The layer switches as "1,1,0,...", in the Layers menu's order, for the
+    // window's memory; a text of another length is ignored.
+    QString layerSwitches() const;
+    void setLayerSwitches(const QString& text);
     // Shows the search by ID (the main window's map).
     void setSearchVisible(bool visible);
+    // Puts the keyboard in the search field, its text selected.
+    void focusSearch();
     // Finds `id` among the database points, centres and marks it; false when absent.
     bool findId(const QString& id);
     // Texts from the current language.
@@ -117,9 +127,22 @@ private:
     QToolButton* m_findButton;
     QLabel* m_info;
     std::vector<QAction*> m_layerActions;
+    Subject m_subject = Subject::Route;
 };
 
 // A database point's line for the info line: ID, type, position, declination.
 QString MapPointInfo(const geo::MapPoint& point);
+
+// The database's airports and beacons for a map, read now: a window reads
+// them each time it is shown, so its map shows the database as it is. The
+// notes name rows left out (unreadable coordinates); a failed read leaves
+// the index empty and `failed` set, for the window to report.
+struct MapDatabase
+{
+    std::shared_ptr<geo::PointIndex> index = std::make_shared<geo::PointIndex>();
+    QStringList notes;
+    bool failed = false;
+};
+MapDatabase ReadMapDatabase();
 
 }  // namespace arvel

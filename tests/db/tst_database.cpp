@@ -58,6 +58,32 @@ private Q_SLOTS:
         QCOMPARE(Scalar(Connection(), "SELECT ID FROM Punkts WHERE ID = ?", {id}).toString(), id);
     }
 
+    // Values are found by name without regard to case, the first of equal
+    // names wins, and each execution's names are its own.
+    void valuesByName()
+    {
+        test::TempProgramFolder folder;
+        folder.openDatabase();
+        Query q(Connection(), "SELECT 1 AS Code, 2 AS code, 'x' AS \"Ünit\", 3 AS Name");
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer("CODE"), 1);
+        QCOMPARE(q.column(u"code"), 0);
+        QCOMPARE(q.text("üNIT"), QString("x"));
+        QCOMPARE(q.integer("name"), 3);
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.value("Cod"));
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.value("Codes"));
+
+        Query p(Connection(), "SELECT ? AS Name, ? AS Code");
+        p.bind(1).bind(2).exec();
+        QVERIFY(p.next());
+        QCOMPARE(p.integer("Code"), 2);
+        p.rebind().bind(3).bind(4).exec();
+        QVERIFY(p.next());
+        QCOMPARE(p.column(u"CODE"), 1);
+        QCOMPARE(p.integer("Code"), 4);
+    }
+
     void errorCarriesStatementAndValues()
     {
         test::TempProgramFolder folder;

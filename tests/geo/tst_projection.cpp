@@ -97,6 +97,10 @@ void TestProjection::forwardAndInverse()
     QVERIFY(nav::GreatCircleDistance(*back, Deg(lat, lon)) < 1e-6);
     const QPointF px = proj.toScreen(Deg(lat, lon));
     QCOMPARE(px, QPointF(400 + km.x(), 300 - km.y()));
+    // The quick path of the map's many fixed points lands within a tenth of a metre.
+    const QPointF quick = proj.toPlane(geo::ToUnitVector(Deg(lat, lon)));
+    QVERIFY2(std::hypot(quick.x() - km.x(), quick.y() - km.y()) < 1e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(quick.x(), 0, 'f', 6).arg(quick.y(), 0, 'f', 6)));
 }
 
 void TestProjection::beyondTheRim()

@@ -306,45 +306,43 @@ private Q_SLOTS:
             QVERIFY2(d.row(route, number).contains("Sm=Null Zm=Null UKm=Null Am=Null Dm=Null"), qPrintable(d.row(route, number)));
     }
 
-    // A value that cannot be read stops the calculation at the leg that needs
-    // it: the legs before it stay saved, the rest and FCalc stay as they were.
+    // A value that cannot be read stops the calculation before anything is
+    // written: every row of the route and FCalc stay as they were.
     void unreadableValueStops_data()
     {
         QTest::addColumn<QString>("breakWhat");
-        QTest::addColumn<int>("legsSaved");
         QTest::addColumn<QString>("error");
         // A point's position is first needed by the leg that ends there.
-        QTest::newRow("latitude of point 3") << "lat3 N5x*00.00" << 1
+        QTest::newRow("latitude of point 3") << "lat3 N5x*00.00"
                                              << "Point P3 (N5x*00.00 E030*16.00): the coordinates cannot be read";
         QTest::newRow("longitude of point 4 (needed for the fork)")
-            << "lon4 E03000.00" << 0 << "Point P4 (N60*00.00 E03000.00): the coordinates cannot be read";
-        QTest::newRow("declination of point 3") << "ms3 NULL" << 2 << "Point P3 (N59*48.00 E030*16.00) has no magnetic declination";
-        QTest::newRow("beacon of point 2") << "beaconlon E0x5*54.00" << 1
+            << "lon4 E03000.00" << "Point P4 (N60*00.00 E03000.00): the coordinates cannot be read";
+        QTest::newRow("declination of point 3") << "ms3 NULL" << "Point P3 (N59*48.00 E030*16.00) has no magnetic declination";
+        QTest::newRow("beacon of point 2") << "beaconlon E0x5*54.00"
                                            << "Beacon B (N56*50.00 E0x5*54.00): the coordinates cannot be read";
-        QTest::newRow("point 3 deleted") << "punkt3" << 1 << "Route point 3 refers to a point that does not exist";
+        QTest::newRow("point 3 deleted") << "punkt3" << "Route point 3 refers to a point that does not exist";
         // Regression: stored values were read more loosely than typed ones, so
         // these were calculated into legs (9999.9 km, "nan", -inf) and the
         // route was marked calculated.
-        QTest::newRow("minutes beyond 60") << "lat3 N99*99.99" << 1
+        QTest::newRow("minutes beyond 60") << "lat3 N99*99.99"
                                            << "Point P3 (N99*99.99 E030*16.00): the coordinates cannot be read";
-        QTest::newRow("nan degrees") << "lat3 Nnan*00.00" << 1
+        QTest::newRow("nan degrees") << "lat3 Nnan*00.00"
                                      << "Point P3 (Nnan*00.00 E030*16.00): the coordinates cannot be read";
-        QTest::newRow("exponent degrees") << "lat3 N5e1*00.00" << 1
+        QTest::newRow("exponent degrees") << "lat3 N5e1*00.00"
                                           << "Point P3 (N5e1*00.00 E030*16.00): the coordinates cannot be read";
-        QTest::newRow("huge declination") << "ms3 1e308" << 2
+        QTest::newRow("huge declination") << "ms3 1e308"
                                           << "Point P3 (N59*48.00 E030*16.00): the magnetic declination '1e+308' cannot be read";
-        QTest::newRow("declination inf") << "ms3 'inf'" << 2
+        QTest::newRow("declination inf") << "ms3 'inf'"
                                          << "Point P3 (N59*48.00 E030*16.00): the magnetic declination 'inf' cannot be read";
-        QTest::newRow("beacon angle x") << "angle 'x'" << 1
+        QTest::newRow("beacon angle x") << "angle 'x'"
                                         << "Beacon B (N56*50.00 E035*54.00): the angle 'x' cannot be read";
         // A text sorts after every number: the point moved to the end of the
         // route, which was calculated in that order.
-        QTest::newRow("text Number") << "number2 'x'" << 0 << "Route point (row %1): the Number 'x' cannot be read";
+        QTest::newRow("text Number") << "number2 'x'" << "Route point (row %1): the Number 'x' cannot be read";
     }
     void unreadableValueStops()
     {
         QFETCH(QString, breakWhat);
-        QFETCH(int, legsSaved);
         QFETCH(QString, error);
         test::TempProgramFolder folder;
         folder.openDatabase();
@@ -384,39 +382,31 @@ private Q_SLOTS:
         QVERIFY(!CalculateRoute(route, progress.context(nullptr, &mainWindow)));
         QCOMPARE(messages.errors(), QStringList({error}));
         QCOMPARE(messages.messages.front().owner, &mainWindow);
-        QCOMPARE(d.legsWritten(route, 99), legsSaved);
-        // The last point's row and the route row are written only at the end.
+        QCOMPARE(d.legsWritten(route, 99), 0);
         QCOMPARE(d.row(route, 4), Expected(QStringList(kLegFields.size(), "99")));
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
-        QStringList expectedProgress;
-        if (what != "lon4" && what != "number2")
-            expectedProgress << "max 3";
-        for (int k = 1; k <= legsSaved; ++k)
-            expectedProgress << QStringLiteral("pos %1").arg(k);
-        QCOMPARE(progress.calls, expectedProgress);
+        // The meter is set up once the route is read, and never moves.
+        QCOMPARE(progress.calls, what != "lon4" && what != "number2" ? QStringList{"max 3"} : QStringList{});
     }
 
-    // Database failures: the reading query, a leg's row, the route's row.
+    // Database failures: the reading query, a leg's row, the route's row. The
+    // calculation is one transaction, so each leaves every row as it was.
     void databaseFailures_data()
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("legsSaved");
-        QTest::addColumn<QString>("lastSp");
-        QTest::newRow("query") << "query" << "Error of query opening [QPoints]" << 0 << "99";
-        QTest::newRow("second leg") << "leg2" << "Error of saving record [Points]" << 1 << "99";
-        QTest::newRow("last point") << "last" << "Error of saving record [Points]" << 2 << "99";
-        QTest::newRow("route row") << "route" << "Error of saving record [Routes]" << 2 << "619.9";
+        QTest::newRow("query") << "query" << "Error of query opening [QPoints]";
+        QTest::newRow("second leg") << "leg2" << "Error of saving record [Points]";
+        QTest::newRow("last point") << "last" << "Error of saving record [Points]";
+        QTest::newRow("route row") << "route" << "Error of saving record [Routes]";
         // Regression: the route was marked calculated before its LUR values
         // were written, so a failure (or a kill) there left it half done.
-        QTest::newRow("turn anticipation") << "lur" << "Error of saving record [Points]" << 2 << "619.9";
+        QTest::newRow("turn anticipation") << "lur" << "Error of saving record [Points]";
     }
     void databaseFailures()
     {
         QFETCH(QString, failure);
         QFETCH(QString, error);
-        QFETCH(int, legsSaved);
-        QFETCH(QString, lastSp);
         test::TempProgramFolder folder;
         folder.openDatabase();
         RecordingMessages messages;
@@ -439,11 +429,9 @@ private Q_SLOTS:
         QVERIFY(!CalculateRoute(route));
         QCOMPARE(messages.errors(), QStringList({error}));
         QCOMPARE(messages.messages.size(), 1);
-        QCOMPARE(d.legsWritten(route, 99), legsSaved);
-        QCOMPARE(d.row(route, 3).section(' ', 3, 3), "Sp=" + lastSp);
+        for (int number : {1, 2, 3})
+            QCOMPARE(d.row(route, number), Expected(QStringList(kLegFields.size(), "99")));
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
-        // The turn anticipation goes with the route row, or neither is written.
-        QCOMPARE(d.row(route, 1).section(' ', 13, 13), QString("LUR=99"));
     }
 
     // Regression: a route point deleted while the calculation ran ended it
@@ -460,6 +448,8 @@ private Q_SLOTS:
                        "BEGIN DELETE FROM Points WHERE Number = 2; END");
         QVERIFY(!CalculateRoute(route));
         QCOMPARE(messages.errors(), QStringList{"Route point 2 was deleted during the calculation"});
+        // The first leg, written before the loss was seen, is undone with it.
+        QCOMPARE(d.legsWritten(route, 99), 0);
         QCOMPARE(d.routeRow(route), QString("S=Null Vilka=Null FCalc=0"));
     }
 

@@ -208,7 +208,7 @@ private Q_SLOTS:
         // The log, then the route map page: the map as a picture of its own.
         QCOMPARE(doc.pages.size(), std::size_t(2));
         QVERIFY(std::any_of(doc.pages[1].items.begin(), doc.pages[1].items.end(),
-                            [](const DocItem& i) { return i.kind == DocItem::Kind::Picture && i.picture; }));
+                            [](const DocItem& i) { return i.kind == DocItem::Kind::Picture && i.painting; }));
         QCOMPARE(doc.page.paperSize(), QSizeF(297, 210));
         const double total = RouteDistance(f.db, f.route);
         for (int row = 0; row < 5; ++row)
@@ -294,6 +294,18 @@ private Q_SLOTS:
             expected << Expected(f.db, f.route, n, total);
         for (const QString& value : std::as_const(expected))
             QVERIFY2(value.isEmpty() || printed.contains(value.trimmed()), qPrintable(value));
+        QStringList ids;
+        db::Query q(f.db, QStringLiteral("SELECT Punkts.ID FROM Points INNER JOIN Punkts ON Points.Punkt = Punkts.Code "
+                                         "WHERE Route = ? ORDER BY Number"));
+        q.bind(f.route).exec();
+        while (q.next())
+            ids << q.text("ID");
+        const auto& mapItems = printing.report->document.pages[1].items;
+        const auto band = std::find_if(mapItems.begin(), mapItems.end(),
+                                       [](const DocItem& i) { return i.kind == DocItem::Kind::Picture; });
+        QVERIFY(band != mapItems.end());
+        const QRectF bandPt(band->rect.x() / 25.4 * 72, band->rect.y() / 25.4 * 72, band->rect.width() / 25.4 * 72,
+                            band->rect.height() / 25.4 * 72);
         f.db = QSqlDatabase();
         db::CloseConnection();
 
@@ -315,6 +327,22 @@ private Q_SLOTS:
         QVERIFY2(std::abs(m.captured(1).toDouble() - 15.5 / 25.4 * 72) < 1.5, qPrintable(m.captured(1)));
         QVERIFY2(m.captured(2).toDouble() > 7 / 25.4 * 72 && m.captured(2).toDouble() < 13 / 25.4 * 72,
                  qPrintable(m.captured(2)));
+        // The route map page: every point's ID is real text of a label's
+        // size, drawn inside the map's band.
+        const QString mapBoxes = test::RunPoppler("pdftotext", {"-bbox", "-f", "2", "-l", "2", pdf, "-"});
+        for (const QString& id : std::as_const(ids)) {
+            bool onTheMap = false;
+            QRegularExpressionMatchIterator words = QRegularExpression(
+                QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">%1</word>")
+                    .arg(QRegularExpression::escape(id))).globalMatch(mapBoxes);
+            while (words.hasNext()) {
+                const QRegularExpressionMatch w = words.next();
+                const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                 QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+                onTheMap = onTheMap || (bandPt.contains(box) && box.height() < 4 / 25.4 * 72);
+            }
+            QVERIFY2(onTheMap, qPrintable(id));
+        }
     }
 
     // A template edited by hand: a column moved, a font changed.

@@ -10,7 +10,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -547,35 +546,22 @@ private Q_SLOTS:
     }
 
     // A picture fills its place on every device, whatever the device's
-    // resolution: paper at 1200 dpi showed a map 12.5 times too large.
-    // Recorded or drawn when painted, the same.
+    // resolution (paper at 1200 dpi as a screen at 96).
     void pictureFillsItsPlaceAtAnyResolution_data()
     {
         QTest::addColumn<int>("dpi");
-        QTest::addColumn<bool>("recorded");
-        QTest::newRow("screen, recorded") << 96 << true;
-        QTest::newRow("paper, recorded") << 1200 << true;
-        QTest::newRow("paper, drawn") << 1200 << false;
+        QTest::newRow("screen") << 96;
+        QTest::newRow("paper") << 1200;
     }
     void pictureFillsItsPlaceAtAnyResolution()
     {
         QFETCH(int, dpi);
-        QFETCH(bool, recorded);
-        // The left half of the picture red, the right half left white.
-        const auto draw = [](QPainter& p, QSizeF size) { p.fillRect(QRectF(0, 0, size.width() / 2, size.height()), Qt::red); };
         DocItem item;
         item.kind = DocItem::Kind::Picture;
         item.rect = QRectF(5, 5, 10, 10);  // mm
         item.pictureSize = QSizeF(40, 40);
-        if (recorded) {
-            auto picture = std::make_shared<QPicture>();
-            QPainter p(picture.get());
-            draw(p, item.pictureSize);
-            p.end();
-            item.picture = picture;
-        } else {
-            item.draw = draw;
-        }
+        // The left half of the picture red, the right half left white.
+        item.painting = [](QPainter& p, QSizeF size) { p.fillRect(QRectF(0, 0, size.width() / 2, size.height()), Qt::red); };
         DocPage page;
         page.items.push_back(item);
         const double pixelsPerMm = dpi / 25.4;

@@ -1,4 +1,5 @@
 #include "app/language.h"
+#include "app/windowmemory.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/mapview.h"
 #include "app/widgets/progressmeter.h"
@@ -14,10 +15,12 @@
 #include "nav/coords.h"
 #include "nav/sphere.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QtTest>
 
 using namespace arvel;
@@ -730,6 +733,45 @@ private Q_SLOTS:
         click("BDelP");
         QCOMPARE(map.route()->points.size(), size_t(2));
         QCOMPARE(map.route()->points[1].id, QString("ULLI"));
+    }
+
+    // The map also shows the database's airports and beacons (read once the
+    // window is up); the Map switch hides it, a hidden map reads nothing and
+    // stays hidden when the window comes back, and showing it again brings
+    // the route as it is now.
+    void mapShowsTheDatabaseAndCanBeHidden()
+    {
+        const qint64 route = threePointRoute();
+        openOn(route, 1);
+        MapView& map = editor->mapPane().view();
+        QTRY_VERIFY(map.database() && !map.database()->empty());
+        QCOMPARE(map.database()->points().size(), size_t(5));  // four points and the beacon
+
+        auto* showMap = child<QCheckBox>("CBMap");
+        QVERIFY(showMap->isChecked());
+        QVERIFY(child<QSplitter>("SplitMap")->sizes()[1] > 300);
+        showMap->click();
+        QCOMPARE(child<QSplitter>("SplitMap")->sizes()[1], 0);
+        WindowMemory::save(editor.get());
+        editor->hide();
+
+        // A new window, as at the next start of the program.
+        editor = std::make_unique<TF_Points>(f->routes, *picker);
+        editor->setBeaconPicker(*beaconPicker);
+        WindowMemory::restore(editor.get());
+        openOn(route, 2);
+        showMap = child<QCheckBox>("CBMap");
+        QVERIFY(!showMap->isChecked());
+        QCOMPARE(child<QSplitter>("SplitMap")->sizes()[1], 0);
+        QTest::qWait(20);
+        MapView& hidden = editor->mapPane().view();
+        QVERIFY(!hidden.database() && !hidden.route());
+        RecordingMessages messages;
+        click("BDelP");  // an edit while the map is hidden
+        showMap->click();
+        QVERIFY(child<QSplitter>("SplitMap")->sizes()[1] > 300);
+        QVERIFY(hidden.route() && hidden.database());
+        QCOMPARE(hidden.route()->points.size(), size_t(2));
     }
 
     // Not a check: with ARVEL_SCREENSHOT_DIR set, saves the route editor as

@@ -1,0 +1,343 @@
+#pragma once
+
+// The limits of whole jobs: SQLite's C API alone doing the reading and
+// writing a job needs (the route calculation's rows in one transaction, each
+// statement prepared once; the flight plan export's reading and its lines;
+// the MO calculation's rows). Used in process by the benchmarks and as whole
+// processes by `limits` (limits.cpp).
+
+#include "bench/zigzag.h"
+#include "nav/routequeries.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace arvel::bench::limit {
+
+using arvel::bench::Zigzag;
+using arvel::bench::ZigzagPoint;
+
+inline sqlite3* Open(const char* path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: cannot open %s\n", path);
+        std::exit(1);
+    }
+    // The program's own settings of every connection.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; PRAGMA cache_spill=OFF;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
+inline sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return st;
+}
+
+inline void Step(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_reset(st);
+}
+
+inline void BindText(sqlite3_stmt* st, int index, const std::string& text)
+{
+    sqlite3_bind_text(st, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The route of bench/zigzag.h, as bench::BuildZigzagRoute of the benchmarks makes it.
+inline sqlite3_int64 Build(sqlite3* db, int points)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Routes (Name, FCalc) VALUES ('bench', FALSE)", nullptr, nullptr, nullptr);
+    const sqlite3_int64 route = sqlite3_last_insert_rowid(db);
+    sqlite3_stmt* punkt = Prepare(db, "INSERT INTO Punkts (ID, Type, LAT, LON, MS) VALUES ('P', 'Intersection', ?, ?, ?)");
+    sqlite3_stmt* beacon = Prepare(db, "INSERT INTO RSBN (ID, LAT, LON, FVOR, Angle, Range) VALUES ('B', ?, ?, TRUE, 2.5, 360)");
+    sqlite3_stmt* point = Prepare(db, "INSERT INTO Points (Route, Number, Punkt, RSBN) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < points; ++i) {
+        const ZigzagPoint z = Zigzag(i, points);
+        BindText(punkt, 1, z.lat);
+        BindText(punkt, 2, z.lon);
+        sqlite3_bind_double(punkt, 3, z.ms);
+        Step(db, punkt);
+        const sqlite3_int64 punktCode = sqlite3_last_insert_rowid(db);
+        sqlite3_bind_null(point, 4);
+        if (z.hasBeacon) {
+            BindText(beacon, 1, z.beaconLat);
+            BindText(beacon, 2, z.beaconLon);
+            Step(db, beacon);
+            sqlite3_bind_int64(point, 4, sqlite3_last_insert_rowid(db));
+        }
+        sqlite3_bind_int64(point, 1, route);
+        sqlite3_bind_int64(point, 2, i + 1);
+        sqlite3_bind_int64(point, 3, punktCode);
+        Step(db, point);
+    }
+    sqlite3_finalize(punkt);
+    sqlite3_finalize(beacon);
+    sqlite3_finalize(point);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return route;
+}
+
+struct Row
+{
+    sqlite3_int64 code;
+    std::string lat, lon, beaconLat, beaconLon;
+    double ms, angle;
+    bool beacon;
+};
+
+// Writes route `route` as the calculation does; 0, or 1 with a line on
+// stderr. `distance` receives the route's total.
+inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullptr)
+{
+    // The calculation's own reading query.
+    sqlite3_stmt* read = Prepare(db, arvel::nav::kRouteCalculationSql);
+    sqlite3_bind_int64(read, 1, route);
+    std::vector<Row> rows;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        Row r;
+        r.code = sqlite3_column_int64(read, 0);
+        r.lat = reinterpret_cast<const char*>(sqlite3_column_text(read, 4));
+        r.lon = reinterpret_cast<const char*>(sqlite3_column_text(read, 5));
+        r.ms = sqlite3_column_double(read, 6);
+        r.beacon = sqlite3_column_type(read, 7) != SQLITE_NULL;
+        if (r.beacon) {
+            r.beaconLat = reinterpret_cast<const char*>(sqlite3_column_text(read, 9));
+            r.beaconLon = reinterpret_cast<const char*>(sqlite3_column_text(read, 10));
+            r.angle = sqlite3_column_double(read, 11);
+        }
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(read);
+    if (rows.size() < 2) {
+        std::fprintf(stderr, "error: fewer than two points\n");
+        return 1;
+    }
+
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* leg = Prepare(db,
+        "UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, OZMPU_V = ?, OZMPU_P = ?, "
+        "Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ?, LUR = ? WHERE Code = ?");
+    sqlite3_stmt* last = Prepare(db,
+        "UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, P_V = NULL, P_P = NULL, OZMPU_V = NULL, "
+        "OZMPU_P = NULL, Sm = NULL, Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?");
+    sqlite3_stmt* routeRow = Prepare(db, "UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = ?");
+    const size_t n = rows.size();
+    double total = 0;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        // Values of the calculation's magnitudes, each a tenth as stored.
+        const double d = 12.3 + double(k % 50);
+        for (int c = 1; c <= 8; ++c)
+            sqlite3_bind_double(leg, c, std::round((double(k % 360) + c) * 10.0) / 10.0);
+        sqlite3_bind_double(leg, 3, -d);
+        sqlite3_bind_double(leg, 4, std::round(total * 10.0) / 10.0);
+        for (int c = 9; c <= 13; ++c) {
+            if (rows[k].beacon)
+                sqlite3_bind_double(leg, c, rows[k].angle + c);
+            else
+                sqlite3_bind_null(leg, c);
+        }
+        if (k + 2 < n)
+            sqlite3_bind_double(leg, 14, 5.0);
+        else
+            sqlite3_bind_null(leg, 14);
+        sqlite3_bind_int64(leg, 15, rows[k].code);
+        Step(db, leg);
+        total += d;
+    }
+    sqlite3_bind_double(last, 1, std::round(total * 10.0) / 10.0);
+    sqlite3_bind_int64(last, 2, rows.back().code);
+    Step(db, last);
+    sqlite3_bind_double(routeRow, 1, std::round(total * 10.0) / 10.0);
+    sqlite3_bind_double(routeRow, 2, -4.1);
+    sqlite3_bind_int64(routeRow, 3, route);
+    Step(db, routeRow);
+    sqlite3_finalize(leg);
+    sqlite3_finalize(last);
+    sqlite3_finalize(routeRow);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "error: %s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    if (distance)
+        *distance = std::round(total * 10.0) / 10.0;
+    return 0;
+}
+
+
+inline const char* Text(sqlite3_stmt* st, int c)
+{
+    const unsigned char* t = sqlite3_column_text(st, c);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// A stored coordinate "E010*12.34" as the plan writes it: "E10* 12.34'".
+inline std::string PlanCoordinate(const char* stored)
+{
+    if (!*stored)
+        return {};
+    char* rest = nullptr;
+    const long degrees = std::strtol(stored + 1, &rest, 10);
+    char out[48];
+    std::snprintf(out, sizeof out, "%c%02ld* %s'", stored[0], degrees, *rest == '*' ? rest + 1 : rest);
+    return out;
+}
+
+inline int ExportPln(sqlite3* db, sqlite3_int64 route, const char* file)
+{
+    // The export's own reading query.
+    sqlite3_stmt* st = Prepare(db, arvel::nav::kRouteReportPointsSql);
+    sqlite3_bind_int64(st, 1, route);
+    const std::string temporary = std::string(file) + ".new";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "error: cannot write %s\n", file);
+        return 1;
+    }
+    std::fprintf(out, "[flightplan]\r\ntitle= to \r\ndescription=, \r\ntype=VFR\r\nroutetype=1\r\n"
+                      "cruising_altitude=0\r\ndeparture_id=\r\ndestination_id=\r\n");
+    int k = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* type = Text(st, 5);
+        const char letter = std::strcmp(type, "Airport") == 0 ? 'A' : std::strcmp(type, "NDB") == 0 ? 'N'
+                            : std::strcmp(type, "VOR") == 0 ? 'V' : 'I';
+        std::fprintf(out, "waypoint.%d=%s, %c, %s, %s, %+010.2f, \r\n", k++, Text(st, 3), letter,
+                     PlanCoordinate(Text(st, 7)).c_str(), PlanCoordinate(Text(st, 8)).c_str(), sqlite3_column_double(st, 11));
+    }
+    sqlite3_finalize(st);
+    std::fclose(out);
+    return std::rename(temporary.c_str(), file) == 0 ? 0 : 1;
+}
+
+// Stored text of hundredths of a minute: "N55*58.40".
+inline std::string MinutesText(int hundredths, bool latitude)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, latitude ? "N%02d*%02d.%02d" : "E%03d*%02d.%02d", hundredths / 6000,
+                  hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+// The airport of bench_mocalc: 10 threshold runways, 200 MO points. Returns
+// its code.
+inline sqlite3_int64 BuildAirport(sqlite3* db)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Punkts (ID, Type, Name, LAT, LON, MS) VALUES ('UUEE', 'Airport', 'Big', 'N55*58.40', "
+                     "'E037*24.90', 10)", nullptr, nullptr, nullptr);
+    const sqlite3_int64 ap = sqlite3_last_insert_rowid(db);
+    const int lat = 55 * 6000 + 58 * 100 + 40, lon = 37 * 6000 + 24 * 100 + 90;
+    sqlite3_stmt* runway = Prepare(db, "INSERT INTO Runways (AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS) "
+                                       "VALUES (?, ?, ?, TRUE, ?, ?, 10.0, ?)");
+    for (int r = 0; r < 10; ++r) {
+        sqlite3_bind_int64(runway, 1, ap);
+        BindText(runway, 2, "R" + std::to_string(r));
+        sqlite3_bind_double(runway, 3, 36.0 * r + 0.5);
+        BindText(runway, 4, MinutesText(lat + 13 * r, true));
+        BindText(runway, 5, MinutesText(lon + 7 * r, false));
+        sqlite3_bind_int(runway, 6, r % 2);
+        Step(db, runway);
+    }
+    sqlite3_stmt* point = Prepare(db, "INSERT INTO GOPunkts (AP, ID, Lat, Lon) VALUES (?, ?, ?, ?)");
+    for (int p = 0; p < 200; ++p) {
+        char id[16];
+        std::snprintf(id, sizeof id, "MO%03d", p);
+        sqlite3_bind_int64(point, 1, ap);
+        BindText(point, 2, id);
+        BindText(point, 3, MinutesText(lat - 600 + (p * 37) % 1200, true));
+        BindText(point, 4, MinutesText(lon - 900 + (p * 53) % 1800, false));
+        Step(db, point);
+    }
+    sqlite3_finalize(runway);
+    sqlite3_finalize(point);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return ap;
+}
+
+// Runs the MO calculation's reading and writing for `airport` and appends
+// the rows read back to `out`, as the command prints them.
+inline int MO(sqlite3* db, sqlite3_int64 airport, std::string& out)
+{
+    struct Runway
+    {
+        std::string name;
+        double course;
+    };
+    std::vector<Runway> runways;
+    sqlite3_stmt* st = Prepare(db, "SELECT Runway, TLat, TLon, TMCourse, TMS, TFHMS FROM Runways WHERE AP = ? AND FT ORDER BY Code");
+    sqlite3_bind_int64(st, 1, airport);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        runways.push_back({Text(st, 0), sqlite3_column_double(st, 3)});
+    sqlite3_finalize(st);
+
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DELETE FROM GOCalc", nullptr, nullptr, nullptr);
+    std::string fields = "PointCode, ID, Lat, Lon", marks = "?, ?, ?, ?";
+    for (int n = 1; n <= 10; ++n) {
+        const std::string k = std::to_string(n);
+        fields += ", VPP" + k + ", MC" + k + ", X" + k + ", Y" + k;
+        marks += ", ?, ?, ?, ?";
+    }
+    sqlite3_stmt* insert = Prepare(db, ("INSERT INTO GOCalc (" + fields + ") VALUES (" + marks + ")").c_str());
+    st = Prepare(db, "SELECT Code, ID, Lat, Lon FROM GOPunkts WHERE AP = ? ORDER BY ID, Code");
+    sqlite3_bind_int64(st, 1, airport);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sqlite3_bind_int64(insert, 1, sqlite3_column_int64(st, 0));
+        for (int c = 1; c <= 3; ++c)
+            BindText(insert, c + 1, Text(st, c));
+        for (size_t r = 0; r < 10; ++r) {
+            const int first = 5 + int(r) * 4;
+            if (r < runways.size()) {
+                BindText(insert, first, runways[r].name);
+                sqlite3_bind_double(insert, first + 1, runways[r].course);
+                sqlite3_bind_double(insert, first + 2, std::round(std::sin(double(r)) * 100.0) / 10.0);
+                sqlite3_bind_double(insert, first + 3, std::round(std::cos(double(r)) * 100.0) / 10.0);
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    sqlite3_bind_null(insert, first + c);
+            }
+        }
+        Step(db, insert);
+    }
+    sqlite3_finalize(st);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+    // Read back and printed as the command prints its rows.
+    st = Prepare(db, ("SELECT " + fields + " FROM GOCalc ORDER BY Code").c_str());
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s\t%s\t%s", Text(st, 1), Text(st, 2), Text(st, 3));
+        out += text;
+        for (int r = 0; r < 10; ++r) {
+            const int first = 4 + r * 4;
+            if (sqlite3_column_type(st, first) != SQLITE_NULL) {
+                std::snprintf(text, sizeof text, "\t%s\t%g\t%g\t%g", Text(st, first), sqlite3_column_double(st, first + 1),
+                              sqlite3_column_double(st, first + 2), sqlite3_column_double(st, first + 3));
+                out += text;
+            }
+        }
+        out += '\n';
+    }
+    sqlite3_finalize(st);
+    return 0;
+}
+
+}  // namespace arvel::bench::limit
