@@ -10,8 +10,9 @@ using namespace arvel::db;
 
 namespace {
 
-// A database with many deleted rows, so compaction has something to give back.
-void FillAndThin(test::TempProgramFolder& folder)
+// A database with many deleted rows (all routes after the first `kept`), so
+// compaction has something to give back.
+void FillAndThin(test::TempProgramFolder& folder, int kept = 10)
 {
     folder.openDatabase();
     const QSqlDatabase db = Connection();
@@ -21,7 +22,7 @@ void FillAndThin(test::TempProgramFolder& folder)
             Exec(db, "INSERT INTO Routes (Name, FCalc) VALUES (?, TRUE)", {QStringLiteral("route %1 ").arg(i).repeated(5)});
         t.commit();
     }
-    Exec(db, "DELETE FROM Routes WHERE Code > 10");
+    Exec(db, QStringLiteral("DELETE FROM Routes WHERE Code > %1").arg(kept));
     CloseConnection();
 }
 
@@ -117,19 +118,13 @@ private Q_SLOTS:
     void littleToReclaimIsLeftAlone()
     {
         test::TempProgramFolder folder;
-        folder.openDatabase();
-        {
-            const QSqlDatabase db = Connection();
-            Transaction t(db);
-            for (int i = 0; i < 3000; ++i)
-                Exec(db, "INSERT INTO Routes (Name, FCalc) VALUES (?, TRUE)", {QStringLiteral("route %1 ").arg(i).repeated(5)});
-            t.commit();
-            Exec(db, "DELETE FROM Routes WHERE Code > 2500");
-            const qint64 free = Scalar(db, "PRAGMA freelist_count").toLongLong();
-            QVERIFY(free > 0);
-            QVERIFY(!WorthCompacting(free, Scalar(db, "PRAGMA page_count").toLongLong()));
-        }
+        FillAndThin(folder, 2500);
+        QVERIFY(OpenConnection(folder.file("arveldb.adb")));
+        const qint64 free = Scalar(Connection(), "PRAGMA freelist_count").toLongLong();
+        const qint64 pages = Scalar(Connection(), "PRAGMA page_count").toLongLong();
         CloseConnection();
+        QVERIFY(free > 0);
+        QVERIFY(!WorthCompacting(free, pages));
         const QByteArray before = folder.read("arveldb.adb");
         QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::NothingToReclaim);
         QCOMPARE(folder.read("arveldb.adb"), before);
