@@ -1,7 +1,9 @@
 // Start-up compaction of a navigation database of ARVEL_BENCH_POINTS points
-// (default 100,000): a file with free pages (points deleted since the last
-// start) is copied, checked and swapped in; a file without them is left
-// alone after one look at its header.
+// (default 100,000), judged on CPU time against its limit, SQLite's own
+// VACUUM INTO of the same file (bare C API):
+// - half of the points deleted since the last start: copied, checked, swapped in;
+// - a tenth deleted (less than a quarter of the file free): left alone after a
+//   look at its header, as is a file without free pages.
 
 #include "bench/benchsupport.h"
 #include "db/compact.h"
@@ -11,20 +13,23 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace arvel;
 
 namespace {
 
 const int kPunkts = bench::SizeFromEnvironment("POINTS", 100000);
-const int kDeleted = kPunkts / 10;  // freed before the start that compacts
 
-// Two database files made once: `full` without free pages, `thinned` with the
-// pages of kDeleted deleted points on its free list.
+// The database with kPunkts points and no free pages, and copies of it with a
+// block of points deleted at once (an import taken back frees whole pages;
+// single points deleted here and there leave their pages in use).
 struct Templates
 {
     bench::TempDatabase database;
     QString full;
-    QString thinned;
+    QString tenth;  // a tenth of the points deleted
+    QString half;   // half of them deleted
     bool ok = false;
 
     Templates()
@@ -36,7 +41,7 @@ struct Templates
             db::Transaction t(db);
             db::Query q(db, "INSERT INTO Punkts (ID, Type, Name, Freq, LAT, LON, MS, FHMS) VALUES (?, ?, ?, ?, ?, ?, ?, 0)");
             static const char* types[] = {"Intersection", "Airport", "NDB", "VOR"};
-            for (int i = 0; i < kPunkts + kDeleted; ++i) {
+            for (int i = 0; i < kPunkts; ++i) {
                 q.rebind().bind(QStringLiteral("P%1").arg(i, 5, 36, QLatin1Char('0')).toUpper())
                     .bind(QString::fromLatin1(types[i % 4]))
                     .bind(QStringLiteral("Point number %1").arg(i))
@@ -47,22 +52,24 @@ struct Templates
                     .exec();
             }
             t.commit();
-            // A block of points deleted at once (an import taken back) frees
-            // whole pages; single points deleted here and there leave their
-            // pages in use, and those are not worth a copy.
-            db::Exec(db, QStringLiteral("DELETE FROM Punkts WHERE Code > %1").arg(kPunkts));
         }
-        // Closed only once no handle of it is left.
         db::CloseConnection();
-        const QString work = database.dir.filePath(db::kDatabaseFileName);
-        thinned = database.dir.filePath("thinned.adb");
         full = database.dir.filePath("full.adb");
-        if (!QFile::copy(work, thinned))
-            return;
-        if (db::CompactDatabaseFile(database.dir.path()) != db::CompactResult::Compacted
-            || !QFile::copy(work, full))
-            return;
-        ok = true;
+        tenth = database.dir.filePath("tenth.adb");
+        half = database.dir.filePath("half.adb");
+        const QString work = database.dir.filePath(db::kDatabaseFileName);
+        ok = QFile::copy(work, full) && Thinned(tenth, kPunkts / 10) && Thinned(half, kPunkts / 2);
+    }
+
+    bool Thinned(const QString& target, int deleted)
+    {
+        const QString work = database.dir.filePath(db::kDatabaseFileName);
+        QFile::remove(work);
+        if (!QFile::copy(full, work) || !db::OpenConnection(work))
+            return false;
+        db::Exec(db::Connection(), QStringLiteral("DELETE FROM Punkts WHERE Code > %1").arg(kPunkts - deleted));
+        db::CloseConnection();
+        return QFile::copy(work, target);
     }
 };
 
@@ -72,10 +79,12 @@ Templates& Data()
     return t;
 }
 
-void Compact(benchmark::State& state, bool freePages, db::CompactResult expected)
+// A fresh copy of `from` as the program folder's database before each
+// iteration, outside the timing.
+template <typename Run>
+void EachOnFreshCopy(benchmark::State& state, const QString& from, Run run)
 {
-    const Templates& data = Data();
-    if (!data.ok) {
+    if (!Data().ok) {
         state.SkipWithError("cannot make the databases");
         return;
     }
@@ -84,32 +93,62 @@ void Compact(benchmark::State& state, bool freePages, db::CompactResult expected
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(file);
-        const bool copied = QFile::copy(freePages ? data.thinned : data.full, file);
+        QFile::remove(dir.filePath(db::kCompactFileName));
+        const bool copied = QFile::copy(from, file);
         state.ResumeTiming();
-        if (!copied || db::CompactDatabaseFile(dir.path()) != expected) {
-            state.SkipWithError("unexpected compaction result");
+        if (!copied || !run(dir.path(), file)) {
+            state.SkipWithError("unexpected result");
             return;
         }
     }
-    state.counters["MB"] = double(QFile(file).size()) / 1e6;
+    state.counters["MB"] = double(QFile(from).size()) / 1e6;
 }
 
-void CompactWithFreePages(benchmark::State& state)
+void Compact(benchmark::State& state, const QString& from, db::CompactResult expected)
 {
-    Compact(state, true, db::CompactResult::Compacted);
+    EachOnFreshCopy(state, from, [&](const QString& folder, const QString&) {
+        return db::CompactDatabaseFile(folder) == expected;
+    });
+}
+
+// The limit: what SQLite itself needs to copy the file compactly.
+void VacuumIntoAlone(benchmark::State& state)
+{
+    EachOnFreshCopy(state, Data().half, [](const QString& folder, const QString& file) {
+        sqlite3* handle = nullptr;
+        bool ok = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        const QByteArray sql = "VACUUM INTO '" + (folder + '/' + db::kCompactFileName).toUtf8() + "'";
+        ok = ok && sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(handle);
+        return ok;
+    });
+}
+
+void CompactHalfFree(benchmark::State& state)
+{
+    Compact(state, Data().half, db::CompactResult::Compacted);
+}
+
+void CompactTenthFree(benchmark::State& state)
+{
+    Compact(state, Data().tenth, db::CompactResult::NothingToReclaim);
 }
 
 void CompactWithoutFreePages(benchmark::State& state)
 {
-    Compact(state, false, db::CompactResult::NothingToReclaim);
+    Compact(state, Data().full, db::CompactResult::NothingToReclaim);
 }
 
 }  // namespace
 
-BENCHMARK(CompactWithFreePages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(VacuumIntoAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CompactHalfFree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CompactTenthFree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(CompactWithoutFreePages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
+    // The start waits for a compaction at most 1.3 times SQLite's own copy.
+    bench::CompareTo("CompactHalfFree", "VacuumIntoAlone", 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

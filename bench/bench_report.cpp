@@ -1,5 +1,6 @@
 // The flight log of a calculated 200-point route: laid out and written as a
 // PDF file, and shown in the preview up to its first page on the screen.
+// Its limit as whole processes: flightlog_setup.sh and flightlog_limit.
 
 #include "app/tf_preview.h"
 #include "bench/benchsupport.h"
@@ -65,13 +66,13 @@ void FlightLogPdf200(benchmark::State& state)
     const QString pdf = b.database.dir.filePath(QStringLiteral("log.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        const report::FlightLogPrinting printing = report::PrepareFlightLog(db::Connection(), b.route, b.templatePath);
+        // As print-log does: laid out page by page as the file is written.
+        const report::FlightLogPrinting printing = report::LoadFlightLog(db::Connection(), b.route, b.templatePath);
         if (!printing.report) {
             state.SkipWithError(qPrintable(printing.reason));
             break;
         }
-        report::WritePdf(printing.report->document, pdf);
-        pages = int(printing.report->document.pages.size());
+        pages = report::WritePdf(printing.report->reportTemplate, printing.report->data, pdf);
     }
     state.counters["pages"] = pages;
 }

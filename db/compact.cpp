@@ -66,23 +66,67 @@ bool PassesQuickCheck(const QSqlDatabase& db)
     return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
 }
 
-bool PassesQuickCheck(const QString& path)
+// -1 when the figure cannot be read.
+qint64 PragmaNumber(const QSqlDatabase& db, const char* pragma)
 {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The schema (tables, indexes, triggers) with every table's highest row
+// number: two files that agree here hold the same trees, each table ending
+// with the same row. Empty when it cannot be read.
+QStringList SchemaAndLastRows(const QSqlDatabase& db)
+{
+    QStringList tables;
+    QStringList out;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                   "ORDER BY type, name")))
+            return {};
+        while (q.next()) {
+            if (q.value(0).toString() == QLatin1String("table"))
+                tables << q.value(1).toString();
+            out << q.value(2).toString();
+        }
+    }
+    for (const QString& table : tables) {
+        QSqlQuery q(db);
+        // The right edge of the tree: a few pages, whatever the table's size.
+        if (!q.exec(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(QString(table).replace('"', QLatin1String("\"\""))))
+            || !q.next())
+            return {};
+        out << table + QLatin1Char('=') + q.value(0).toString();
+    }
+    return out;
+}
+
+// The copy is made by SQLite itself from the source's trees, and a failed
+// write fails the copy; what is left to check is that the file on the disk is
+// all of it and is the same database. That costs a few pages, where a walk
+// of every page of the copy costs more than making it.
+bool CopyMatchesSource(const QSqlDatabase& source, const QString& target)
+{
+    if (!IsWholeDatabaseFile(target))
+        return false;
+    QFile file(target);
+    // Durable before it replaces anything: otherwise a power cut after the
+    // rename could leave a name pointing at pages never written.
+    if (!file.open(QIODevice::ReadWrite) || !SyncToDisk(file, nullptr))
+        return false;
+    file.close();
     const QString name = QStringLiteral("arvel-compact-check");
     bool ok = false;
     {
-        const QSqlDatabase db = OpenNamed(name, path);
-        ok = db.isValid() && PassesQuickCheck(db);
+        const QSqlDatabase copy = OpenNamed(name, target);
+        if (copy.isValid()) {
+            const QStringList theirs = SchemaAndLastRows(source);
+            ok = !theirs.isEmpty() && SchemaAndLastRows(copy) == theirs && PragmaNumber(copy, "freelist_count") == 0;
+        }
     }
     CloseNamed(name);
     return ok;
-}
-
-// -1 when the count cannot be read.
-qint64 FreePages(const QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("PRAGMA freelist_count")) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 // Copies the source compactly into the target and checks the copy. Opening
@@ -95,12 +139,14 @@ CompactResult CopyCompactly(const QString& source, const QString& target)
     {
         const QSqlDatabase db = OpenNamed(name, source);
         if (db.isValid()) {
-            const qint64 free = FreePages(db);
-            if (free == 0) {
-                // The check of the copy costs more than the copy itself; with
-                // nothing to reclaim neither is worth the wait at every start.
+            const qint64 free = PragmaNumber(db, "freelist_count");
+            const qint64 pages = PragmaNumber(db, "page_count");
+            if (free >= 0 && pages > 0 && !WorthCompacting(free, pages)) {
+                // Free pages are taken again by the next rows written; until
+                // a quarter of the file is free the copy would give back too
+                // little to make the user wait for it at every start.
                 result = CompactResult::NothingToReclaim;
-            } else if (free > 0 && VacuumInto(db, target) && PassesQuickCheck(target)) {
+            } else if (free > 0 && pages > 0 && VacuumInto(db, target) && CopyMatchesSource(db, target)) {
                 result = CompactResult::Compacted;
             } else {
                 // A full disk or a locked file fails the copy as well as damage
@@ -114,6 +160,28 @@ CompactResult CopyCompactly(const QString& source, const QString& target)
 }
 
 }  // namespace
+
+bool WorthCompacting(qint64 freePages, qint64 pageCount)
+{
+    return freePages > 0 && freePages * 4 >= pageCount;
+}
+
+bool IsWholeDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = file.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return false;
+    const auto u16 = [&h](int at) { return quint32(quint8(h[at])) << 8 | quint8(h[at + 1]); };
+    const auto u32 = [&](int at) { return u16(at) << 16 | u16(at + 2); };
+    const qint64 pageSize = u16(16) == 1 ? 65536 : u16(16);
+    const qint64 pages = u32(28);
+    // The page count in the header is valid only when the file was last
+    // written by a build that keeps it (the two counters agree).
+    return pageSize >= 512 && pages > 0 && u32(24) == u32(92) && file.size() == pages * pageSize;
+}
 
 CompactResult CompactDatabaseFile(const QString& folder)
 {

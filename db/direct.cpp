@@ -36,7 +36,8 @@ int BindValues(sqlite3_stmt* statement, const QVariantList& values)
     int index = 1;
     for (const QVariant& v : values) {
         int rc;
-        if (v.isNull()) {
+        // A null text is Null, as QtSql binds it.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())) {
             rc = sqlite3_bind_null(statement, index);
         } else if (IsWholeNumberValue(v)) {
             rc = sqlite3_bind_int64(statement, index, v.toLongLong());
@@ -220,6 +221,15 @@ int RepeatedStatement::run(std::span<const BoundNumber> values)
         return StepBound(d->handle, d->stmt, BindNumbers(d->stmt, values), d->sql, [&] { return Variants(values); });
 #endif
     return run(Variants(values));
+}
+
+qint64 RepeatedStatement::lastInsertId() const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_last_insert_rowid(d->handle);
+#endif
+    return d->fallback->lastInsertId().toLongLong();
 }
 
 RepeatedTransaction::RepeatedTransaction(const QSqlDatabase& db)

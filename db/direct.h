@@ -27,7 +27,7 @@ namespace arvel::db {
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 
 // Binds `values` from the first parameter on, as QtSql would store them:
-// Null, whole numbers as INTEGER, other numbers as REAL, byte arrays as
+// Null (a null text too), whole numbers as INTEGER, other numbers as REAL, byte arrays as
 // BLOB, everything else as TEXT. SQLITE_OK, or the code of the first failure.
 int BindValues(sqlite3_stmt* statement, const QVariantList& values);
 
@@ -106,6 +106,9 @@ public:
     int run(const QVariantList& values = {});
     // The same for numbers only, bound without a QVariant each.
     int run(std::span<const BoundNumber> values);
+    // The rowid of the row the last run inserted (of any statement of the
+    // connection, as SQLite keeps it).
+    qint64 lastInsertId() const;
 
 private:
     struct Impl;

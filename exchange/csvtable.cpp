@@ -11,63 +11,97 @@ namespace {
 
 enum class Record { Read, End, OpenQuote };
 
+// The fields of one record: views into the file's bytes, or into `owned` for
+// a quoted field with doubled quotes (the only field that needs a copy).
+struct Fields
+{
+    QList<QByteArrayView> views;
+    QList<QByteArray> owned;
+
+    void clear()
+    {
+        views.clear();
+        owned.clear();
+    }
+    qsizetype size() const { return views.size(); }
+};
+
 // Reads the record starting at `pos` into `fields` and moves `pos` past its
 // line end; `line` counts the line ends passed (quoted ones too). Fields stay
 // bytes until a row is known to be kept.
-Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, QList<QByteArray>& fields)
+Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, Fields& fields)
 {
     fields.clear();
     const qsizetype size = data.size();
     if (pos >= size)
         return Record::End;
-    QByteArray field;
-    bool quoted = false;
-    while (pos < size) {
-        const char c = data[pos];
-        if (quoted) {
+    const char* const bytes = data.constData();
+    for (;;) {
+        // One field: a quoted one up to its closing quote, else up to a
+        // comma or a line end. Text after a closing quote (which a well-formed
+        // file never has) joins the field, as it always did.
+        qsizetype from = pos;
+        bool copy = false;  // the field's bytes are not one run of the file
+        QByteArray built;
+        while (pos < size) {
+            const char c = bytes[pos];
             if (c == '"') {
-                if (pos + 1 < size && data[pos + 1] == '"') {
-                    field += '"';
-                    pos += 2;
-                    continue;
-                }
-                quoted = false;
-            } else {
-                field += c;
-                if (c == '\n')
-                    ++line;
-            }
-            ++pos;
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields << field;
-            field.clear();
-        } else if (c == '\n' || c == '\r') {
-            ++pos;
-            ++line;
-            if (c == '\r' && pos < size && data[pos] == '\n')
+                if (!copy && pos > from)
+                    built = QByteArray(bytes + from, pos - from);
+                else if (!copy)
+                    built.clear();
+                copy = true;
                 ++pos;
-            fields << field;
-            return Record::Read;
-        } else {
-            field += c;
+                for (;;) {
+                    if (pos >= size)
+                        return Record::OpenQuote;
+                    const char q = bytes[pos];
+                    if (q == '"') {
+                        if (pos + 1 < size && bytes[pos + 1] == '"') {
+                            built += '"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    if (q == '\n')
+                        ++line;
+                    built += q;
+                    ++pos;
+                }
+                from = pos;
+                continue;
+            }
+            if (c == ',' || c == '\n' || c == '\r')
+                break;
+            if (copy)
+                built += c;
+            ++pos;
         }
-        ++pos;
+        if (copy) {
+            fields.owned.append(built);
+            fields.views.append(QByteArrayView(fields.owned.last()));
+        } else {
+            fields.views.append(QByteArrayView(bytes + from, pos - from));
+        }
+        if (pos >= size)
+            return Record::Read;  // the last line without a line end
+        const char end = bytes[pos++];
+        if (end == ',')
+            continue;
+        ++line;
+        if (end == '\r' && pos < size && bytes[pos] == '\n')
+            ++pos;
+        return Record::Read;
     }
-    if (quoted)
-        return Record::OpenQuote;
-    fields << field;  // the last line without a line end
-    return Record::Read;
 }
 
-QStringList Decode(const QList<QByteArray>& fields)
+QStringList Decode(const Fields& fields)
 {
     QStringList out;
     out.reserve(fields.size());
-    for (const QByteArray& f : fields)
+    for (const QByteArrayView f : fields.views)
         out << QString::fromUtf8(f);
     return out;
 }
@@ -99,7 +133,7 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
     // A byte order mark would become part of the first column's name.
     if (utf8.startsWith("\xEF\xBB\xBF"))
         pos = 3;
-    QList<QByteArray> fields;
+    Fields fields;
     if (NextRecord(utf8, pos, line, fields) != Record::Read) {
         SetError(error, QStringLiteral("no header line"));
         return std::nullopt;
@@ -112,10 +146,12 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
             return std::nullopt;
         }
     }
+    // The values sought, as the file's bytes: a row is judged before any
+    // of its fields is decoded.
     struct Key
     {
         qsizetype column;
-        const QSet<QString>* values;
+        QSet<QByteArray> values;
     };
     QList<Key> keys;
     for (const CsvFilter::Condition& c : filter.conditions) {
@@ -124,11 +160,15 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
             SetError(error, QStringLiteral("no column %1").arg(c.column));
             return std::nullopt;
         }
-        keys.append({column, &c.values});
+        Key key{column, {}};
+        for (const QString& v : c.values)
+            key.values.insert(v.toUtf8());
+        keys.append(std::move(key));
     }
-    const auto kept = [&keys](const QList<QByteArray>& fields) {
+    const auto kept = [&keys](const Fields& fields) {
         for (const Key& k : keys) {
-            if (!k.values->contains(QString::fromUtf8(fields[k.column])))
+            const QByteArrayView f = fields.views[k.column];
+            if (!k.values.contains(QByteArray::fromRawData(f.data(), f.size())))
                 return false;
         }
         return true;
@@ -143,7 +183,7 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
             SetError(error, QStringLiteral("line %1: a quoted field is not closed").arg(first));
             return std::nullopt;
         }
-        if (fields.size() == 1 && fields.first().isEmpty())
+        if (fields.size() == 1 && fields.views.first().isEmpty())
             continue;  // blank line
         // A row cut short (a file that ends early, a damaged line) would
         // otherwise read its missing fields as empty and its last field cut.

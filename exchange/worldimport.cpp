@@ -1,5 +1,6 @@
 #include "exchange/worldimport.h"
 
+#include "db/direct.h"
 #include "db/sql.h"
 #include "exchange/worlddata.h"
 #include "exchange/worldedits.h"
@@ -43,10 +44,6 @@ bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-std::optional<double> OptionalOf(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
 
 struct PointRow
 {
@@ -122,77 +119,79 @@ public:
 private:
     // ---- what the database holds before --------------------------------------
 
+    // Read straight through SQLite: on a rerun over the whole world these
+    // reads are most of the work.
     void loadState()
     {
-        db::Query kept(m_db, WorldRowStatesSql());
-        kept.exec();
+        db::DirectQuery kept(m_db, WorldRowStatesSql());
         while (kept.next()) {
-            const qint64 code = kept.value(2).toLongLong();
-            const QString kind = kept.value(0).toString();
-            const QString key = Key(kind, kept.value(1).toString());
+            const qint64 code = kept.integer(2);
+            const QString kind = kept.text(0);
+            const QString key = Key(kind, kept.text(1));
             m_made.insert(key, code);
-            const auto state = static_cast<WorldRowState>(kept.value(3).toInt());
+            const auto state = static_cast<WorldRowState>(kept.integer(3));
             if (state == WorldRowState::Edited)
                 m_edited.insert(key);
             // Bookkept before the written values were: they are taken now.
-            if (state == WorldRowState::Written && kept.value(4).toBool())
+            if (state == WorldRowState::Written && kept.integer(4) != 0)
                 m_unrecorded.insert(key);
             if (kind == kBeaconKind)
                 m_madeBeacons.insert(code);
             else if (kind != kRunwayKind)
                 m_madePoints.insert(code);
         }
+        const auto optional = [](const db::DirectQuery& q, int column) {
+            return q.isNull(column) ? std::nullopt : std::optional<double>(q.value(column).toDouble());
+        };
+        const auto real = [](const db::DirectQuery& q, int column) { return q.value(column).toDouble(); };
 
-        db::Query points(m_db, QStringLiteral("SELECT Code, ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS FROM Punkts"));
-        points.exec();
+        db::DirectQuery points(m_db, QStringLiteral("SELECT Code, ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS FROM Punkts"));
         while (points.next()) {
             PointRow p;
-            p.id = points.value(1).toString();
-            p.type = points.value(2).toString();
-            p.name = points.value(3).toString();
-            p.freq = points.value(4).toString();
+            p.id = points.text(1);
+            p.type = points.text(2);
+            p.name = points.text(3);
+            p.freq = points.text(4);
             // Stored texts may carry a decimal comma; the identity is the text read.
-            p.lat = nav::CommaToDot(points.value(5).toString());
-            p.lon = nav::CommaToDot(points.value(6).toString());
-            p.ms = points.value(7).toDouble();
-            p.typed = points.value(8).toLongLong() != 0;
-            p.h = OptionalOf(points.value(9));
-            p.atis = OptionalOf(points.value(10));
-            const qint64 code = points.value(0).toLongLong();
+            p.lat = nav::CommaToDot(points.text(5));
+            p.lon = nav::CommaToDot(points.text(6));
+            p.ms = real(points, 7);
+            p.typed = points.integer(8) != 0;
+            p.h = optional(points, 9);
+            p.atis = optional(points, 10);
+            const qint64 code = points.integer(0);
             m_pointIdentities.insert(p.identity(), code);
             m_points.insert(code, std::move(p));
         }
 
-        db::Query runways(m_db, QStringLiteral("SELECT Code, AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS FROM Runways"));
-        runways.exec();
+        db::DirectQuery runways(m_db, QStringLiteral("SELECT Code, AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS FROM Runways"));
         while (runways.next()) {
             RunwayRow r;
-            r.ap = runways.value(1).toLongLong();
-            r.values.designator = runways.value(2).toString();
-            r.values.course = OptionalOf(runways.value(3));
-            r.values.threshold = runways.value(4).toLongLong() != 0;
-            r.values.tlat = runways.value(5).toString();
-            r.values.tlon = runways.value(6).toString();
-            r.values.tms = OptionalOf(runways.value(7));
-            r.typed = runways.value(8).toLongLong() != 0;
+            r.ap = runways.integer(1);
+            r.values.designator = runways.text(2);
+            r.values.course = optional(runways, 3);
+            r.values.threshold = runways.integer(4) != 0;
+            r.values.tlat = runways.text(5);
+            r.values.tlon = runways.text(6);
+            r.values.tms = optional(runways, 7);
+            r.typed = runways.integer(8) != 0;
             ++m_runwaysOf[r.ap];
-            m_runways.insert(runways.value(0).toLongLong(), std::move(r));
+            m_runways.insert(runways.integer(0), std::move(r));
         }
 
-        db::Query beacons(m_db, QStringLiteral("SELECT Code, ID, Name, LAT, LON, FVOR, Freq, Angle, Range, Channel FROM RSBN"));
-        beacons.exec();
+        db::DirectQuery beacons(m_db, QStringLiteral("SELECT Code, ID, Name, LAT, LON, FVOR, Freq, Angle, Range, Channel FROM RSBN"));
         while (beacons.next()) {
             BeaconRow b;
-            b.values.id = beacons.value(1).toString();
-            b.values.name = beacons.value(2).toString();
-            b.values.lat = nav::CommaToDot(beacons.value(3).toString());
-            b.values.lon = nav::CommaToDot(beacons.value(4).toString());
-            b.vor = beacons.value(5).toLongLong() != 0;
-            b.values.freqMhz = beacons.value(6).toDouble();
-            b.values.angle = beacons.value(7).toDouble();
-            b.values.rangeKm = beacons.value(8).toDouble();
-            b.channel = !beacons.value(9).isNull() && !beacons.value(9).toString().isEmpty();
-            const qint64 code = beacons.value(0).toLongLong();
+            b.values.id = beacons.text(1);
+            b.values.name = beacons.text(2);
+            b.values.lat = nav::CommaToDot(beacons.text(3));
+            b.values.lon = nav::CommaToDot(beacons.text(4));
+            b.vor = beacons.integer(5) != 0;
+            b.values.freqMhz = real(beacons, 6);
+            b.values.angle = real(beacons, 7);
+            b.values.rangeKm = real(beacons, 8);
+            b.channel = !beacons.isNull(9) && !beacons.text(9).isEmpty();
+            const qint64 code = beacons.integer(0);
             if (b.vor)
                 m_beaconIdentities.insert(b.identity(), code);
             m_beacons.insert(code, std::move(b));

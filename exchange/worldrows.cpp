@@ -126,90 +126,68 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
 
 void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
 {
-    std::optional<db::Query>& statement =
+    std::optional<db::RepeatedStatement>& statement =
         kind == kRunwayKind ? m_recordRunway : kind == kBeaconKind ? m_recordBeacon : m_recordPoint;
     if (!statement)
         statement.emplace(m_db, RecordSql(kind == kRunwayKind || kind == kBeaconKind ? kind : kAirportKind));
-    db::Query& q = *statement;
-    q.rebind().bind(kind).bind(source).bind(code).exec();
+    statement->run({kind, source, code});
 }
 
 namespace {
 
 // The fields a statement sets, in the order of its "?"; an update adds the Code.
-db::Query& BindPoint(db::Query& q, const WorldPoint& p, double ms, std::optional<double> atis)
+QVariantList PointValues(const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    return q.rebind()
-        .bind(p.id)
-        .bind(p.type)
-        .bind(TextOrNull(p.name))
-        .bind(TextOrNull(p.freq))
-        .bind(p.lat)
-        .bind(p.lon)
-        .bind(ms)
-        .bind(NumberOrNull(p.elevationFt))
-        .bind(NumberOrNull(atis));
+    return {p.id, p.type, TextOrNull(p.name), TextOrNull(p.freq), p.lat, p.lon, ms, NumberOrNull(p.elevationFt),
+            NumberOrNull(atis)};
 }
 
-db::Query& BindRunway(db::Query& q, qint64 airport, const RunwayValues& v)
+QVariantList RunwayValuesOf(qint64 airport, const RunwayValues& v)
 {
-    return q.rebind()
-        .bind(airport)
-        .bind(v.designator)
-        .bind(NumberOrNull(v.course))
-        .bind(v.threshold)
-        .bind(TextOrNull(v.tlat))
-        .bind(TextOrNull(v.tlon))
-        .bind(NumberOrNull(v.tms));
+    return {airport, v.designator, NumberOrNull(v.course), v.threshold, TextOrNull(v.tlat), TextOrNull(v.tlon),
+            NumberOrNull(v.tms)};
 }
 
-db::Query& BindBeacon(db::Query& q, const WorldBeacon& b)
+QVariantList BeaconValues(const WorldBeacon& b)
 {
-    return q.rebind()
-        .bind(b.id)
-        .bind(TextOrNull(b.name))
-        .bind(b.lat)
-        .bind(b.lon)
-        .bind(b.freqMhz)
-        .bind(b.angle)
-        .bind(b.rangeKm);
+    return {b.id, TextOrNull(b.name), b.lat, b.lon, b.freqMhz, b.angle, b.rangeKm};
 }
 
 }  // namespace
 
 qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    BindPoint(m_insertPoint, p, ms, atis).exec();
+    m_insertPoint.run(PointValues(p, ms, atis));
     return m_insertPoint.lastInsertId();
 }
 
 void WorldRowWriter::updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    BindPoint(m_updatePoint, p, ms, atis).bind(code).exec();
+    m_updatePoint.run(PointValues(p, ms, atis) << code);
 }
 
 qint64 WorldRowWriter::insertRunway(qint64 airport, const RunwayValues& v)
 {
-    BindRunway(m_insertRunway, airport, v).exec();
+    m_insertRunway.run(RunwayValuesOf(airport, v));
     return m_insertRunway.lastInsertId();
 }
 
 void WorldRowWriter::updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection)
 {
-    BindRunway(m_updateRunway, airport, v).bind(code).exec();
+    m_updateRunway.run(RunwayValuesOf(airport, v) << code);
     if (clearCorrection)
-        m_clearCorrection.rebind().bind(code).exec();
+        m_clearCorrection.run({code});
 }
 
 qint64 WorldRowWriter::insertBeacon(const WorldBeacon& b)
 {
-    BindBeacon(m_insertBeacon, b).exec();
+    m_insertBeacon.run(BeaconValues(b));
     return m_insertBeacon.lastInsertId();
 }
 
 void WorldRowWriter::updateBeacon(qint64 code, const WorldBeacon& b)
 {
-    BindBeacon(m_updateBeacon, b).bind(code).exec();
+    m_updateBeacon.run(BeaconValues(b) << code);
 }
 
 }  // namespace arvel::exchange

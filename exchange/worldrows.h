@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/direct.h"
 #include "db/sql.h"
 #include "exchange/worlddata.h"
 
@@ -91,17 +92,19 @@ public:
     void record(const QString& kind, const QString& source, qint64 code);
 
 private:
-    db::Query m_insertPoint;
-    db::Query m_updatePoint;
-    db::Query m_insertRunway;
-    db::Query m_updateRunway;
-    db::Query m_clearCorrection;
-    db::Query m_insertBeacon;
-    db::Query m_updateBeacon;
+    // Straight through SQLite: a whole world is a quarter of a million rows,
+    // and QtSql's binding cost more than SQLite's writing.
+    db::RepeatedStatement m_insertPoint;
+    db::RepeatedStatement m_updatePoint;
+    db::RepeatedStatement m_insertRunway;
+    db::RepeatedStatement m_updateRunway;
+    db::RepeatedStatement m_clearCorrection;
+    db::RepeatedStatement m_insertBeacon;
+    db::RepeatedStatement m_updateBeacon;
     QSqlDatabase m_db;
-    std::optional<db::Query> m_recordPoint;
-    std::optional<db::Query> m_recordRunway;
-    std::optional<db::Query> m_recordBeacon;
+    std::optional<db::RepeatedStatement> m_recordPoint;
+    std::optional<db::RepeatedStatement> m_recordRunway;
+    std::optional<db::RepeatedStatement> m_recordBeacon;
 };
 
 }  // namespace arvel::exchange

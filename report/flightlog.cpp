@@ -219,7 +219,7 @@ ReportData FlightLogData(const QSqlDatabase& db, const nav::RouteReport& route)
     return data;
 }
 
-FlightLogPrinting PrepareFlightLog(const QSqlDatabase& db, qint64 routeCode, const QString& templatePath)
+FlightLogPrinting LoadFlightLog(const QSqlDatabase& db, qint64 routeCode, const QString& templatePath)
 {
     FlightLogPrinting out;
     const QString reportFailure = Tr(phrase::ErrorOfReportOpening) + u' ' + kFlightLogTemplate;
@@ -253,13 +253,28 @@ FlightLogPrinting PrepareFlightLog(const QSqlDatabase& db, qint64 routeCode, con
 
     try {
         ReportData data = FlightLogData(db, *route);
-        Document document = PrepareReport(*reportTemplate, data);
-        out.report = PreparedReport{std::move(*reportTemplate), std::move(data), std::move(document)};
+        CheckReport(*reportTemplate, data);
+        out.report = PreparedReport{std::move(*reportTemplate), std::move(data), Document()};
     } catch (const ReportError& e) {
         out.message = reportFailure;
         out.reason = e.message();
     } catch (const db::SqlError& e) {
         out.message = reportFailure;
+        out.reason = e.message();
+    }
+    return out;
+}
+
+FlightLogPrinting PrepareFlightLog(const QSqlDatabase& db, qint64 routeCode, const QString& templatePath)
+{
+    FlightLogPrinting out = LoadFlightLog(db, routeCode, templatePath);
+    if (!out.report)
+        return out;
+    try {
+        out.report->document = PrepareReport(out.report->reportTemplate, out.report->data);
+    } catch (const ReportError& e) {
+        out.report.reset();
+        out.message = Tr(phrase::ErrorOfReportOpening) + u' ' + kFlightLogTemplate;
         out.reason = e.message();
     }
     return out;

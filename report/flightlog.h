@@ -68,6 +68,11 @@ struct FlightLogPrinting
 // the route is calculated is the caller's to check before.
 FlightLogPrinting PrepareFlightLog(const QSqlDatabase& db, qint64 routeCode, const QString& templatePath);
 
+// PrepareFlightLog up to the layout: the template, checked against the data,
+// with the data, and no pages. For a writer that lays the pages out as it
+// writes them (WritePdf of the template and the data).
+FlightLogPrinting LoadFlightLog(const QSqlDatabase& db, qint64 routeCode, const QString& templatePath);
+
 // The template's place: pp.fr3 in the program folder (any case of the name).
 QString FlightLogTemplatePath();
 

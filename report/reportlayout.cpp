@@ -97,8 +97,8 @@ class Layout : public ExpressionScope
 public:
     // A scale below 1 lays the report out on a page that much larger, so that
     // the pages shrink back to the paper with the margins as they were.
-    Layout(const ReportTemplate& t, const ReportData& data, int totalPages, double scale)
-        : m_t(t), m_data(data), m_totalPages(totalPages), m_scale(scale)
+    Layout(const ReportTemplate& t, const ReportData& data, int totalPages, double scale, const PageSink& sink)
+        : m_t(t), m_data(data), m_totalPages(totalPages), m_scale(scale), m_sink(sink)
     {
         m_doc.title = t.name;
         m_doc.page = t.page;
@@ -139,19 +139,13 @@ public:
             const Dataset* d = m_data.dataset(b.dataset);
             m_repeatHeader = header;
             for (int row = 0; row < d->rowCount(); ++row) {
-                m_rows[b.dataset.toLower()] = row;
+                m_rowOf[d] = row;
                 m_line = row + 1;
                 place(b);
             }
             m_repeatHeader = nullptr;
         }
         finishPage();
-        if (m_scale != 1) {
-            for (DocPage& p : m_doc.pages) {
-                for (DocItem& item : p.items)
-                    item = Scaled(std::move(item), m_scale);
-            }
-        }
         return std::move(m_doc);
     }
 
@@ -168,10 +162,16 @@ public:
 
     QVariant field(const QString& lowerDataset, const QString& lowerField) const override
     {
-        const Dataset* d = m_data.dataset(lowerDataset);
-        if (!d)
-            return {};
-        return d->value(m_rows.value(lowerDataset, 0), d->fieldIndex(lowerField));
+        // Every row asks again for the same fields by the same names, held by
+        // the template's expressions: the look-up is made once per name.
+        FieldRef& ref = m_fieldRefs[&lowerField];
+        if (!ref.dataset || ref.datasetName != lowerDataset || ref.fieldName != lowerField) {
+            const Dataset* d = m_data.dataset(lowerDataset);
+            if (!d)
+                return {};
+            ref = FieldRef{d, d->fieldIndex(lowerField), lowerDataset, lowerField};
+        }
+        return ref.dataset->value(m_rowOf.value(ref.dataset, 0), ref.index);
     }
 
 private:
@@ -179,8 +179,10 @@ private:
 
     void startPage()
     {
-        m_doc.pages.emplace_back();
-        m_pageNumber = int(m_doc.pages.size());
+        m_page = DocPage();
+        // Pages of one report hold about as many items as each other.
+        m_page.items.reserve(m_itemsPerPage);
+        ++m_pageNumber;
         m_y = m_top;
         if (m_pageHeader)
             emitAt(*m_pageHeader);
@@ -193,12 +195,20 @@ private:
         m_bodyStart = m_y;
     }
 
+    // Hands the page on as soon as it is complete: a writer paints it and
+    // lets it go, so that a long report never lies in memory whole.
     void finishPage()
     {
-        if (!m_pageFooter)
-            return;
-        m_y = m_footerTop;
-        emitAt(*m_pageFooter);
+        if (m_pageFooter) {
+            m_y = m_footerTop;
+            emitAt(*m_pageFooter);
+        }
+        if (m_scale != 1) {
+            for (DocItem& item : m_page.items)
+                item = Scaled(std::move(item), m_scale);
+        }
+        m_itemsPerPage = std::max(m_itemsPerPage, m_page.items.size());
+        m_sink(std::move(m_page));
     }
 
     // The band at the current position, on a new page when it (and the
@@ -245,7 +255,7 @@ private:
 
     // ---- output ---------------------------------------------------------------------
 
-    DocPage& page() { return m_doc.pages.back(); }
+    DocPage& page() { return m_page; }
 
     void emitBand(const Band& b, double x, double y)
     {
@@ -302,10 +312,10 @@ private:
                 y += h;
                 continue;
             }
-            const QString key = b.dataset.toLower();
-            const int rows = m_data.dataset(b.dataset)->rowCount();
+            const Dataset* d = m_data.dataset(b.dataset);
+            const int rows = d->rowCount();
             for (int row = 0; row < rows; ++row) {
-                m_rows[key] = row;
+                m_rowOf[d] = row;
                 m_line = row + 1;
                 emitBand(b, r.left(), y);
                 y += h;
@@ -357,26 +367,34 @@ private:
     // device; hinting off, so that the glyphs scale alike on screen and paper.
     QFont font(const FontSpec& s)
     {
+        // By the template object's own spec first: a text of every row asks,
+        // and the spec does not move while the template lays out.
+        const auto known = m_fontOf.constFind(&s);
+        if (known != m_fontOf.constEnd())
+            return *known;
         const QString key = QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.size).arg(s.bold).arg(s.italic).arg(s.underline);
-        const auto it = m_fonts.constFind(key);
-        if (it != m_fonts.constEnd())
-            return *it;
-        QFont f(s.family);
-        f.setStyleHint(QFont::SansSerif);
-        f.setPixelSize(std::max(1, qRound(s.size * 25.4 / 72.0 * kUnitsPerMm * m_scale)));
-        f.setBold(s.bold);
-        f.setItalic(s.italic);
-        f.setUnderline(s.underline);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        m_fonts.insert(key, f);
-        return f;
+        auto it = m_fonts.constFind(key);
+        if (it == m_fonts.constEnd()) {
+            QFont f(s.family);
+            f.setStyleHint(QFont::SansSerif);
+            f.setPixelSize(std::max(1, qRound(s.size * 25.4 / 72.0 * kUnitsPerMm * m_scale)));
+            f.setBold(s.bold);
+            f.setItalic(s.italic);
+            f.setUnderline(s.underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            it = m_fonts.insert(key, f);
+        }
+        m_fontOf.insert(&s, *it);
+        return *it;
     }
 
     const ReportTemplate& m_t;
     const ReportData& m_data;
     int m_totalPages;
     double m_scale;
+    const PageSink& m_sink;
     Document m_doc;
+    DocPage m_page;
     const Band* m_title = nullptr;
     const Band* m_pageHeader = nullptr;
     const Band* m_columnHeader = nullptr;
@@ -386,21 +404,47 @@ private:
     double m_left = 0, m_top = 0, m_footerTop = 0;
     double m_y = 0, m_bodyStart = 0;
     int m_pageNumber = 0;
+    std::size_t m_itemsPerPage = 0;
     int m_line = 0;
-    QHash<QString, int> m_rows;  // lower-case dataset name -> current row
-    QHash<QString, QFont> m_fonts;
+    QHash<const Dataset*, int> m_rowOf;  // the row being printed of each dataset
+    struct FieldRef
+    {
+        const Dataset* dataset = nullptr;
+        int index = -1;
+        QString datasetName;  // the names it was found by, lower-case
+        QString fieldName;
+    };
+    mutable QHash<const QString*, FieldRef> m_fieldRefs;
+    QHash<QString, QFont> m_fonts;  // one font object per distinct spec, shared by the items
+    QHash<const FontSpec*, QFont> m_fontOf;
 };
 
 }  // namespace
 
-Document PrepareReport(const ReportTemplate& t, const ReportData& data)
+void CheckReport(const ReportTemplate& t, const ReportData& data)
+{
+    CheckNames(t.bands, data);
+}
+
+Document LayOutReport(const ReportTemplate& t, const ReportData& data, const PageSink& sink)
 {
     CheckNames(t.bands, data);
     const double scale = FitScale(t);
-    Document doc = Layout(t, data, 0, scale).run();
-    // The number of pages is known only once they are laid out.
-    if (t.usesTotalPages)
-        doc = Layout(t, data, int(doc.pages.size()), scale).run();
+    int total = 0;
+    // The number of pages is known only once they are laid out: a first
+    // round counts them and keeps nothing.
+    if (t.usesTotalPages) {
+        const PageSink count = [&total](DocPage&&) { ++total; };
+        Layout(t, data, 0, scale, count).run();
+    }
+    return Layout(t, data, total, scale, sink).run();
+}
+
+Document PrepareReport(const ReportTemplate& t, const ReportData& data)
+{
+    std::vector<DocPage> pages;
+    Document doc = LayOutReport(t, data, [&pages](DocPage&& page) { pages.push_back(std::move(page)); });
+    doc.pages = std::move(pages);
     return doc;
 }
 

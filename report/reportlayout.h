@@ -87,9 +87,22 @@ struct PreparedReport
     Document document;
 };
 
+// Throws ReportError naming the template line and the name when the template
+// names a variable, dataset or field `data` does not have.
+void CheckReport(const ReportTemplate& reportTemplate, const ReportData& data);
+
+// Receives each laid-out page, in order, as soon as it is complete.
+using PageSink = std::function<void(DocPage&&)>;
+
 // Checks that every variable, dataset and field the template names is known,
-// then lays the report out. Throws ReportError naming the template line and
-// the unknown name.
+// then lays the report out page by page into `sink`, keeping no page itself
+// (a template that shows the number of pages is laid out twice, the first
+// time only to count them). Returns the document's title, paper and scale,
+// with no pages. Throws ReportError naming the template line and the unknown
+// name, before the first page; what the sink throws passes through.
+Document LayOutReport(const ReportTemplate& reportTemplate, const ReportData& data, const PageSink& sink);
+
+// LayOutReport keeping every page: what a preview shows.
 Document PrepareReport(const ReportTemplate& reportTemplate, const ReportData& data);
 
 }  // namespace arvel::report

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QVarLengthArray>
 
 namespace arvel::report {
 namespace {
@@ -31,7 +32,30 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double minWidth = options.minLinePixels / pixelsPerUnit;
+    // Lines drawn with one pen go to the device together: a PDF then gets
+    // one path for a row's frames instead of a path and a pen each.
+    QVarLengthArray<QLineF, 128> lines;
+    QPen linePen;
+    const auto flushLines = [&] {
+        if (lines.isEmpty())
+            return;
+        painter.setPen(linePen);
+        painter.drawLines(lines.constData(), int(lines.size()));
+        lines.clear();
+    };
     for (const DocItem& item : page.items) {
+        if (item.kind == DocItem::Kind::Line) {
+            const QPen pen(item.color, std::max(item.width * 25.4 / 72.0 * kUnitsPerMm, minWidth), item.style,
+                           item.style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
+            if (pen != linePen) {
+                flushLines();
+                linePen = pen;
+            }
+            lines.append(QLineF(ToUnits(item.line.p1()), ToUnits(item.line.p2())));
+            continue;
+        }
+        // What is painted later covers the lines before it.
+        flushLines();
         switch (item.kind) {
         case DocItem::Kind::Fill:
             painter.fillRect(ToUnits(item.rect), item.color);
@@ -52,50 +76,92 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
                 painter.restore();
             }
             break;
-        case DocItem::Kind::Line: {
-            QPen pen(item.color, std::max(item.width * 25.4 / 72.0 * kUnitsPerMm, minWidth), item.style,
-                     item.style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
-            painter.setPen(pen);
-            painter.drawLine(ToUnits(item.line.p1()), ToUnits(item.line.p2()));
+        case DocItem::Kind::Line:
             break;
         }
-        }
     }
+    flushLines();
     painter.restore();
+}
+
+PageWriter::PageWriter(QPagedPaintDevice& device, const PageSetup& page) : m_device(device)
+{
+    device.setPageLayout(page.layout());
+    if (!m_painter.begin(&device))
+        throw ReportError(QStringLiteral("the pages cannot be painted on the device"));
+    m_pixelsPerMm = device.logicalDpiX() / 25.4;
+    // A device that keeps margins of its own starts its coordinates at them;
+    // the pages are laid out from the paper's corner.
+    const QPageLayout layout = device.pageLayout();
+    m_origin = layout.paintRect(QPageLayout::Millimeter).topLeft() - layout.fullRect(QPageLayout::Millimeter).topLeft();
+}
+
+PageWriter::~PageWriter()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PageWriter::write(const DocPage& page)
+{
+    if (m_pages > 0 && !m_device.newPage()) {
+        m_painter.end();
+        throw ReportError(QStringLiteral("the device refused a new page"));
+    }
+    ++m_pages;
+    m_painter.save();
+    m_painter.translate(-m_origin * m_pixelsPerMm);
+    PaintPage(m_painter, page, m_pixelsPerMm);
+    m_painter.restore();
+}
+
+void PageWriter::finish()
+{
+    m_painter.end();
 }
 
 void RenderDocument(const Document& document, QPagedPaintDevice& device, const std::vector<int>& pages)
 {
-    device.setPageLayout(document.page.layout());
     std::vector<int> order = pages;
     if (order.empty()) {
         for (int i = 0; i < int(document.pages.size()); ++i)
             order.push_back(i);
     }
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw ReportError(QStringLiteral("the pages cannot be painted on the device"));
-    const double pixelsPerMm = device.logicalDpiX() / 25.4;
-    // A device that keeps margins of its own starts its coordinates at them;
-    // the pages are laid out from the paper's corner.
-    const QPageLayout layout = device.pageLayout();
-    const QPointF origin = layout.paintRect(QPageLayout::Millimeter).topLeft() - layout.fullRect(QPageLayout::Millimeter).topLeft();
-    bool first = true;
+    PageWriter writer(device, document.page);
     for (const int index : order) {
-        if (index < 0 || index >= int(document.pages.size()))
-            continue;
-        if (!first && !device.newPage()) {
-            painter.end();
-            throw ReportError(QStringLiteral("the device refused a new page"));
-        }
-        first = false;
-        painter.save();
-        painter.translate(-origin * pixelsPerMm);
-        PaintPage(painter, document.pages[std::size_t(index)], pixelsPerMm);
-        painter.restore();
+        if (index >= 0 && index < int(document.pages.size()))
+            writer.write(document.pages[std::size_t(index)]);
     }
-    painter.end();
+    writer.finish();
 }
+
+namespace {
+
+// The PDF writer over `out` with the document's title, painting through
+// `paint`; false with `error` set when painting failed.
+bool FillPdf(QIODevice& out, QString& error, const QString& title, const std::function<void(QPdfWriter&)>& paint)
+{
+    try {
+        QPdfWriter writer(&out);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Arvel"));
+        paint(writer);
+    } catch (const ReportError& e) {
+        // A device that failed says why itself (WriteWholeFile);
+        // this is the painter's word only when it did not.
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+void ThrowUnlessWritten(bool written, const QString& path, const QString& reason)
+{
+    if (!written)
+        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, reason));
+}
+
+}  // namespace
 
 void WritePdf(const Document& document, const QString& path)
 {
@@ -103,22 +169,32 @@ void WritePdf(const Document& document, const QString& path)
     const bool written = WriteWholeFile(
         path,
         [&document](QIODevice& out, QString& error) {
-            try {
-                QPdfWriter writer(&out);
-                writer.setTitle(document.title);
-                writer.setCreator(QStringLiteral("Arvel"));
-                RenderDocument(document, writer);
-            } catch (const ReportError& e) {
-                // A device that failed says why itself (WriteWholeFile);
-                // this is the painter's word only when it did not.
-                error = e.message();
-                return false;
-            }
-            return true;
+            return FillPdf(out, error, document.title, [&document](QPdfWriter& writer) { RenderDocument(document, writer); });
         },
         &reason);
-    if (!written)
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(path, reason));
+    ThrowUnlessWritten(written, path, reason);
+}
+
+int WritePdf(const ReportTemplate& reportTemplate, const ReportData& data, const QString& path)
+{
+    // The names are checked before the file is begun: a template that cannot
+    // be laid out leaves the old file alone and says so as before.
+    CheckReport(reportTemplate, data);
+    QString reason;
+    int pages = 0;
+    const bool written = WriteWholeFile(
+        path,
+        [&](QIODevice& out, QString& error) {
+            return FillPdf(out, error, reportTemplate.name, [&](QPdfWriter& device) {
+                PageWriter writer(device, reportTemplate.page);
+                LayOutReport(reportTemplate, data, [&writer](DocPage&& page) { writer.write(page); });
+                writer.finish();
+                pages = writer.pages();
+            });
+        },
+        &reason);
+    ThrowUnlessWritten(written, path, reason);
+    return pages;
 }
 
 QRectF TextBounds(const DocItem& item, int from, int length)

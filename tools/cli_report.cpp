@@ -22,15 +22,17 @@ int PrintLog(const QStringList& args)
         const QSqlDatabase db = db::Connection();
         if (db::Scalar(db, QStringLiteral("SELECT FCalc FROM Routes WHERE Code = ?"), {code}).toLongLong() == 0)
             return Fail(Tr(phrase::RouteNoCalculate));
-        const report::FlightLogPrinting printing = report::PrepareFlightLog(db, code, report::FlightLogTemplatePath());
+        const report::FlightLogPrinting printing = report::LoadFlightLog(db, code, report::FlightLogTemplatePath());
         if (!printing.report)
             return Fail(printing.message + QStringLiteral(": ") + printing.reason);
+        int pages = 0;
         try {
-            report::WritePdf(printing.report->document, out);
+            // Laid out page by page as it is written: a long route never lies in memory whole.
+            pages = report::WritePdf(printing.report->reportTemplate, printing.report->data, out);
         } catch (const report::ReportError& e) {
             return Fail(Tr(phrase::ErrorOfSavingToFile) + QStringLiteral(": ") + e.message());
         }
-        Print(QStringLiteral("written %1 (%2 pages)").arg(out).arg(printing.report->document.pages.size()));
+        Print(QStringLiteral("written %1 (%2 pages)").arg(out).arg(pages));
         return 0;
     });
 }

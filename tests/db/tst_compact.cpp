@@ -10,8 +10,9 @@ using namespace arvel::db;
 
 namespace {
 
-// A database with many deleted rows, so compaction has something to give back.
-void FillAndThin(test::TempProgramFolder& folder)
+// A database with many deleted rows (all routes after the first `kept`), so
+// compaction has something to give back.
+void FillAndThin(test::TempProgramFolder& folder, int kept = 10)
 {
     folder.openDatabase();
     const QSqlDatabase db = Connection();
@@ -21,7 +22,7 @@ void FillAndThin(test::TempProgramFolder& folder)
             Exec(db, "INSERT INTO Routes (Name, FCalc) VALUES (?, TRUE)", {QStringLiteral("route %1 ").arg(i).repeated(5)});
         t.commit();
     }
-    Exec(db, "DELETE FROM Routes WHERE Code > 10");
+    Exec(db, QStringLiteral("DELETE FROM Routes WHERE Code > %1").arg(kept));
     CloseConnection();
 }
 
@@ -110,6 +111,51 @@ private Q_SLOTS:
         QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::NothingToReclaim);
         QCOMPARE(folder.read("arveldb.adb"), before);
         QVERIFY(!QFileInfo::exists(folder.file("temp.adb")));
+    }
+
+    // Some free pages, but less than a quarter of the file: the next rows
+    // written take them again, and the start does not wait for a copy.
+    void littleToReclaimIsLeftAlone()
+    {
+        test::TempProgramFolder folder;
+        FillAndThin(folder, 2500);
+        QVERIFY(OpenConnection(folder.file("arveldb.adb")));
+        const qint64 free = Scalar(Connection(), "PRAGMA freelist_count").toLongLong();
+        const qint64 pages = Scalar(Connection(), "PRAGMA page_count").toLongLong();
+        CloseConnection();
+        QVERIFY(free > 0);
+        QVERIFY(!WorthCompacting(free, pages));
+        const QByteArray before = folder.read("arveldb.adb");
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::NothingToReclaim);
+        QCOMPARE(folder.read("arveldb.adb"), before);
+    }
+
+    // The check of the copy: a copy cut short or grown past what its header
+    // states is not whole.
+    void wholeFileIsToldByItsHeader_data()
+    {
+        QTest::addColumn<int>("change");  // bytes cut off (negative) or added
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("as written") << 0 << true;
+        QTest::newRow("last page cut off") << -4096 << false;
+        QTest::newRow("one byte short") << -1 << false;
+        QTest::newRow("a page too many") << 4096 << false;
+        QTest::newRow("header only") << -1000000000 << false;
+    }
+    void wholeFileIsToldByItsHeader()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, whole);
+        test::TempProgramFolder folder;
+        FillAndThin(folder);
+        QCOMPARE(CompactDatabaseFile(folder.path()), CompactResult::Compacted);
+        QByteArray bytes = folder.read("arveldb.adb");
+        if (change < 0)
+            bytes.truncate(qMax(qsizetype(100), bytes.size() + change));
+        else
+            bytes.append(QByteArray(change, '\0'));
+        folder.write("copy.adb", bytes);
+        QCOMPARE(IsWholeDatabaseFile(folder.file("copy.adb")), whole);
     }
 
     // A damaged page is told apart from a copy that could not be made, and the

@@ -8,6 +8,8 @@
 #include "report/reporttemplate.h"
 #include "tests/report/reporttesting.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -543,6 +545,39 @@ private Q_SLOTS:
         QCOMPARE(TextAtOrEmpty(d.pages[0], 10 + 24.4 + 1, 7 + 14 + 12 + 6), QString());
     }
 
+    // A picture fills its place on every device, whatever the device's
+    // resolution (paper at 1200 dpi as a screen at 96).
+    void pictureFillsItsPlaceAtAnyResolution_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << 96;
+        QTest::newRow("paper") << 1200;
+    }
+    void pictureFillsItsPlaceAtAnyResolution()
+    {
+        QFETCH(int, dpi);
+        DocItem item;
+        item.kind = DocItem::Kind::Picture;
+        item.rect = QRectF(5, 5, 10, 10);  // mm
+        item.pictureSize = QSizeF(40, 40);
+        // The left half of the picture red, the right half left white.
+        item.painting = [](QPainter& p, QSizeF size) { p.fillRect(QRectF(0, 0, size.width() / 2, size.height()), Qt::red); };
+        DocPage page;
+        page.items.push_back(item);
+        const double pixelsPerMm = dpi / 25.4;
+        QImage image(qRound(20 * pixelsPerMm), qRound(20 * pixelsPerMm), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintPage(painter, page, pixelsPerMm);
+        painter.end();
+        const auto at = [&](double xMm, double yMm) { return image.pixelColor(qRound(xMm * pixelsPerMm), qRound(yMm * pixelsPerMm)); };
+        QCOMPARE(at(7, 10), QColor(Qt::red));
+        QCOMPARE(at(13, 10), QColor(Qt::white));
+        QCOMPARE(at(7, 17), QColor(Qt::white));
+    }
+
     // The PDF holds the pages as laid out, on the template's paper.
     void pdf()
     {
@@ -571,6 +606,41 @@ private Q_SLOTS:
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("cannot be written")), qPrintable(e.message()));
         }
+    }
+
+    // Written page by page as laid out: the same pages as the whole document,
+    // each handed on before the next is begun (no page is kept), with the
+    // page count shown right even though it is known only at the end.
+    void streamedPdfHasTheDocumentsPages()
+    {
+        if (!test::HavePoppler())
+            QSKIP("pdftotext / pdfinfo (poppler-utils) not installed");
+        const ReportTemplate t = Template(
+            QStringLiteral("<pageHeader height=\"8\"><text x=\"0\" y=\"0\" width=\"90\" height=\"8\">"
+                           "page [Page] of [TotalPages]</text></pageHeader>"
+                           "<data dataset=\"D\" height=\"50\"><text x=\"0\" y=\"0\" width=\"90\" height=\"8\">"
+                           "[D.Name]</text></data>"));
+        ReportData data;
+        data.setDataset(QStringLiteral("D"), Numbers(13));
+        const Document whole = PrepareReport(t, data);
+        QVERIFY(whole.pages.size() > 2);
+        std::vector<QStringList> streamed;
+        const Document header = LayOutReport(t, data, [&](DocPage&& page) { streamed.push_back(Texts(page)); });
+        QVERIFY(header.pages.empty());
+        QCOMPARE(streamed.size(), whole.pages.size());
+        for (std::size_t i = 0; i < streamed.size(); ++i)
+            QCOMPARE(streamed[i], Texts(whole.pages[i]));
+        QCOMPARE(streamed.back().first(), QStringLiteral("page %1 of %1").arg(whole.pages.size()));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QCOMPARE(WritePdf(t, data, pdf), int(whole.pages.size()));
+        QCOMPARE(test::PdfPages(pdf), int(whole.pages.size()));
+        QVERIFY(test::PdfText(pdf).contains(QStringLiteral("row 13")));
+        // An unknown name is refused before the file is begun.
+        ReportData without;
+        QVERIFY_THROWS_EXCEPTION(ReportError, WritePdf(t, without, pdf));
+        QCOMPARE(test::PdfPages(pdf), int(whole.pages.size()));
     }
 };
 
