@@ -2,6 +2,7 @@
 
 #include "nav/sphere.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -79,6 +80,9 @@ std::optional<double> StoredLongitudeRadians(const QString& text);
 // reads them (IsStoredLatitudeText / IsStoredLongitudeText, a comma taken for
 // the point); nullopt for any other text.
 std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude);
+// The same from the texts' UTF-8 bytes as SQLite holds them: the same
+// verdict and value, without a QString of each.
+std::optional<Position> ReadStoredPositionUtf8(QByteArrayView latitude, QByteArrayView longitude);
 
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.
