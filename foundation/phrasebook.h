@@ -61,6 +61,13 @@ QString Tr(const Phrase& phrase);
     X(MapLayerVORDME, "VOR-DME") \
     X(MapLayerRSBN, "RSBN") \
     X(MapLayerRoute, "Route") \
+    X(MapKindAirport, "Airport") \
+    X(MapKindNDB, "NDB") \
+    X(MapKindVOR, "VOR") \
+    X(MapKindIntersection, "Intersection") \
+    X(MapKindVORDME, "VOR-DME") \
+    X(MapKindRSBN, "RSBN") \
+    X(MapKindMO, "MO point") \
     X(MapFind, "Find") \
     X(MapFindID, "ID:") \
     X(MapIDNotFound, "No point with this ID: ") \

@@ -404,8 +404,10 @@ MapDatabase ReadMapDatabase()
 
 QString MapPointInfo(const geo::MapPoint& point)
 {
-    static const char* const kTypes[] = {"Airport", "NDB", "VOR", "Intersection", "VOR-DME", "RSBN", "MO"};
-    QString text = point.id + QLatin1Char(' ') + QLatin1String(kTypes[int(point.kind)]) + QLatin1Char(' ')
+    static const Phrase* const kKinds[] = {&phrase::MapKindAirport, &phrase::MapKindNDB,    &phrase::MapKindVOR,
+                                           &phrase::MapKindIntersection, &phrase::MapKindVORDME, &phrase::MapKindRSBN,
+                                           &phrase::MapKindMO};
+    QString text = point.id + QLatin1Char(' ') + Tr(*kKinds[int(point.kind)]) + QLatin1Char(' ')
                    + geo::CursorPositionText(point.pos);
     if (point.declination)
         text += QLatin1Char(' ') + Tr(phrase::MapDeclination) + QLatin1Char(' ') + QString::number(*point.declination, 'f', 1);
