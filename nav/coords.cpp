@@ -183,6 +183,14 @@ std::optional<double> ReadStoredNumber(const QVariant& value)
     }
 }
 
+std::optional<double> ReadStoredAngle(const QVariant& value)
+{
+    const std::optional<double> v = ReadStoredNumber(value);
+    if (!v || std::fabs(*v) > 360.0)
+        return std::nullopt;
+    return v;
+}
+
 namespace {
 
 char16_t Unit(QChar c)

@@ -131,6 +131,10 @@ QString StoredLongitude(double degrees);
 // "-4.5", "0,25"). No "nan", "inf", exponent, grouping or blanks. Null, or
 // anything else, gives nullopt.
 std::optional<double> ReadStoredNumber(const QVariant& value);
+// A stored course, declination or angle: ReadStoredNumber within a turn
+// (+-360 degrees), nullopt otherwise. A value beyond would be computed into
+// legs and stored as calculated.
+std::optional<double> ReadStoredAngle(const QVariant& value);
 
 // The locale's shortest number text of a value ("619.9", "-4.1", "5"), for
 // texts shown to the user: its digits and separator are the locale's.

@@ -79,19 +79,6 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
-// Stored values are checked as strictly as typed ones: a position outside the
-// stored form's limits, or a declination or angle that is no finite number
-// within a turn, would be computed into legs and stored as calculated.
-constexpr double kMaxStoredAngle = 360.0;
-
-std::optional<double> StoredAngle(const QVariant& value)
-{
-    const std::optional<double> v = ReadStoredNumber(value);
-    if (!v || std::fabs(*v) > kMaxStoredAngle)
-        return std::nullopt;
-    return v;
-}
-
 // A stored text is read from SQLite's bytes as they are: a long route's
 // positions make no QString each. A comma may stand for the point.
 std::optional<Position> StoredPositionOf(const db::DirectQuery& q, int latitude, int longitude)
@@ -127,9 +114,9 @@ std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCo
             row.beaconPosition = StoredPositionOf(q, BeaconLAT, BeaconLON);
             row.beaconAngle = q.value(Angle);
         }
-        const bool usable = row.position && StoredAngle(row.ms)
+        const bool usable = row.position && ReadStoredAngle(row.ms)
                             && (!row.hasBeacon
-                                || (row.beaconPosition && (row.beaconAngle.isNull() || StoredAngle(row.beaconAngle))));
+                                || (row.beaconPosition && (row.beaconAngle.isNull() || ReadStoredAngle(row.beaconAngle))));
         if (!usable) {
             row.id = q.text(ID);
             row.lat = q.text(LAT);
@@ -163,7 +150,7 @@ QString BeaconDescribed(const RoutePointRow& row)
 template<typename What>
 double ReadAngle(const What& what, const QString& name, const QVariant& value)
 {
-    const std::optional<double> v = StoredAngle(value);
+    const std::optional<double> v = ReadStoredAngle(value);
     if (!v)
         throw UnreadableValue(what() + QStringLiteral("the %1 '%2' cannot be read").arg(name, value.toString()));
     return *v;
