@@ -369,6 +369,18 @@ QString DirectQuery::text(int column) const
     return d->fallback->value(column).toString();
 }
 
+std::optional<QByteArrayView> DirectQuery::utf8(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt && sqlite3_column_type(d->stmt, column) == SQLITE_TEXT) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(d->stmt, column));
+        return QByteArrayView(bytes, sqlite3_column_bytes(d->stmt, column));
+    }
+#endif
+    Q_UNUSED(column);
+    return std::nullopt;
+}
+
 qint64 DirectQuery::integer(int column) const
 {
 #ifdef ARVEL_HAVE_SQLITE3

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -61,6 +62,10 @@ public:
     bool isNull(int column) const;
     QString text(int column) const;     // empty for Null
     qint64 integer(int column) const;   // 0 for Null
+    // A stored text's UTF-8 bytes as SQLite holds them, valid until the next
+    // step; empty for any other value (read those by text() or value()), and
+    // whenever the statement runs through QtSql.
+    std::optional<QByteArrayView> utf8(int column) const;
     // The value when it is stored as a number (INTEGER or REAL); empty for
     // Null, texts and blobs.
     std::optional<double> storedNumber(int column) const;

@@ -400,6 +400,16 @@ bool StartsWith(const RowStore& store, const Cell& cell, const Needle& needle)
 
 }  // namespace
 
+std::string TextSortKey(const QString& text)
+{
+    return Encode(text);
+}
+
+std::string TextSortKey(const RowStore& store, const Cell& cell)
+{
+    return Encode(cell.kind == Cell::Text ? QString::fromUtf8(cell.text, cell.length) : store.toVariant(cell).toString());
+}
+
 std::vector<int> SortRows(const RowStore& store, std::vector<int> rows, int column, bool ascending)
 {
     // The rows are read in the store's order, which is the order of memory;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // How a row set sorts and searches its rows without making a QString of each:
@@ -15,6 +16,12 @@ namespace arvel::db {
 // units; the whole order reversed when not ascending. Rows that compare equal
 // come in the order of their row numbers, whichever the direction.
 std::vector<int> SortRows(const RowStore& store, std::vector<int> rows, int column, bool ascending);
+
+// Where a text cell (or a value neither text nor number, by its written form)
+// stands among the texts SortRows put in ascending order: keys that compare
+// as std::string compares them, equal for texts equal regardless of case.
+std::string TextSortKey(const QString& text);
+std::string TextSortKey(const RowStore& store, const RowStore::Cell& cell);
 
 // Whether a cell begins with `text` regardless of case (numbers as they are
 // written out; a Null never does).

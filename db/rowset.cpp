@@ -75,6 +75,7 @@ void RowSet::clearRows()
     m_searchIndex.clear();
     m_order.clear();
     m_order.shrink_to_fit();
+    m_sortedColumn = -1;
 }
 
 void RowSet::close()
@@ -268,6 +269,10 @@ void RowSet::setValue(int row, const QString& field, const QVariant& value)
         return;
     const int fetched = m_order[size_t(row)];
     m_store.replace(fetched, column, columnCount(), value);
+    // The row stays where it stands, so the shown order may no longer be
+    // sorted by the value written.
+    if (column == m_sortedColumn)
+        m_sortedColumn = -1;
     m_searchIndex[size_t(column)].update(m_store, column, fetched);
     Q_EMIT rowChanged(row);
 }
@@ -298,6 +303,8 @@ bool RowSet::locate(const QString& field, const QVariant& value)
 // the shown order a long sorted list is read all over its memory.
 int RowSet::findEqual(int column, const QVariant& value) const
 {
+    if (column == m_sortedColumn && !value.isNull() && !IsNumberValue(value))
+        return findEqualSorted(column, value);
     const QByteArray utf8 = value.toString().toUtf8();
     std::vector<char> equal(size_t(fetchedRows()), 0);
     bool any = false;
@@ -312,6 +319,70 @@ int RowSet::findEqual(int column, const QVariant& value) const
             return r;
     }
     return -1;
+}
+
+// A text is looked for where the sort put it. The rows stand as blocks:
+// Nulls, numbers, then texts (and other values by their written form) in the
+// order of their case-folded text (the blocks reversed when descending). A
+// text equal to the value is in the run of texts equal to it regardless of
+// case, and the first of them in the shown order is the first in that run; a
+// number equals a text only when written the same, so the numbers' block,
+// short in a list of identifiers, is read through as the scan would.
+int RowSet::findEqualSorted(int column, const QVariant& value) const
+{
+    using Cell = RowStore::Cell;
+    const bool ascending = m_sortOrder == SortOrder::Ascending;
+    const auto cellAt = [&](int row) { return m_store.cell(m_order[size_t(row)], column); };
+    // 0 Null, 1 number, 2 text or other, in the shown order's direction.
+    const auto block = [&](int row) {
+        const Cell::Kind kind = cellAt(row).kind;
+        const int b = kind == Cell::Null ? 0 : kind == Cell::Integer || kind == Cell::Real ? 1 : 2;
+        return ascending ? b : 2 - b;
+    };
+    const auto firstOf = [&](int b) {
+        int lo = 0, hi = rowCount();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (block(mid) < b)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const int numbersFrom = firstOf(1), numbersTo = firstOf(2);
+    const int textsFrom = ascending ? numbersTo : 0;
+    const int textsTo = ascending ? rowCount() : numbersFrom;
+
+    const QByteArray utf8 = value.toString().toUtf8();
+    int found = -1;
+    const std::string key = TextSortKey(value.toString());
+    // The first text row not before the key, then the first after it.
+    const auto bound = [&](bool after) {
+        int lo = textsFrom, hi = textsTo;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const int order = TextSortKey(m_store, cellAt(mid)).compare(key);
+            const bool beforeKey = ascending ? (after ? order <= 0 : order < 0) : (after ? order >= 0 : order > 0);
+            if (beforeKey)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const int runTo = bound(true);
+    for (int r = bound(false); r < runTo; ++r) {
+        if (cellEquals(cellAt(r), value, utf8)) {
+            found = r;
+            break;
+        }
+    }
+    for (int r = numbersFrom; r < numbersTo && (found < 0 || r < found); ++r) {
+        if (cellEquals(cellAt(r), value, utf8))
+            return r;
+    }
+    return found;
 }
 
 void RowSet::prepareSearch(const QString& field)
@@ -379,6 +450,10 @@ void RowSet::orderRunsBy(const QString& field, const std::function<double(int ro
     };
     const int fetched = m_current >= 0 ? m_order[size_t(m_current)] : -1;
     bool moved = false;
+    // Runs of equal values of the sorted field stay sorted whatever their
+    // inner order; runs of another field may not.
+    if (c != m_sortedColumn)
+        m_sortedColumn = -1;
     const int n = rowCount();
     for (int start = 0; start < n;) {
         const RowStore::Cell first = m_store.cell(m_order[size_t(start)], c);
@@ -419,6 +494,7 @@ void RowSet::showReordered(int fetched)
 void RowSet::applySort()
 {
     const int c = fieldIndex(m_sortField);
+    m_sortedColumn = m_sortField.isEmpty() ? -1 : c;
     if (!m_sortField.isEmpty() && c >= 0 && m_order.size() >= 2) {
         // The search indexes are made again afterwards rather than held
         // through the sort: a long list would hold both at once.

@@ -176,9 +176,14 @@ private:
     bool cellEquals(const RowStore::Cell& cell, const QVariant& value, const QByteArray& utf8) const;
     // The first shown row whose cell equals `value` (as locate compares); -1 when none.
     int findEqual(int column, const QVariant& value) const;
+    // findEqual for a text over rows shown sorted by that column: found where
+    // the sort put it rather than by reading every row.
+    int findEqualSorted(int column, const QVariant& value) const;
     bool fetchDirect(const QSqlDatabase& db);
     void clearRows();
     std::vector<int> m_order;          // shown row -> fetched row
+    // The column the shown order is sorted by, -1 when none is known.
+    int m_sortedColumn = -1;
     int m_current = -1;
     bool m_open = false;
 

@@ -75,11 +75,11 @@ QByteArray SimulatorText(const QString& text)
 }
 
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
-                                                   const QString& queryName, QObject* owner)
+                                                   const QString& queryName, QObject* owner, nav::RoutePart part)
 {
     std::optional<nav::RouteReport> route;
     try {
-        route = nav::ReadRouteReport(db, routeCode);
+        route = nav::ReadRouteReport(db, routeCode, part);
     } catch (const db::SqlError&) {
         route.reset();
     } catch (const nav::StoredValueError& e) {

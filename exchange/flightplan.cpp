@@ -1,8 +1,11 @@
 #include "exchange/flightplan.h"
 
 #include "exchange/exportfile.h"
+#include "foundation/cp1251.h"
 #include "foundation/inifile.h"
 #include "nav/coords.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -105,12 +108,52 @@ QString WaypointKey(int index)
     return kWaypointPrefix + QString::number(index);
 }
 
-QString FlightPlanCoordinate(const QString& stored)
+// A stored coordinate in flight-plan form, appended to `out`: a blank after
+// the degree mark, "." for a ",", a closing "'"; a longitude loses one
+// leading zero of its degrees.
+template<typename Sink>
+void AppendCoordinate(Sink& out, QStringView stored, bool longitude)
 {
-    QString t = nav::SpaceAfterDegreeMark(stored);
-    t.replace(u',', u'.');
-    return t + u'\'';
+    QVarLengthArray<QChar, 24> form;
+    QStringView rest = stored;
+    if (longitude && (rest.startsWith(u"E0") || rest.startsWith(u"W0"))) {
+        form.append(rest.front());
+        rest = rest.mid(2);
+    }
+    bool spaced = false;
+    for (const QChar c : rest) {
+        form.append(c == u',' ? QChar(u'.') : c);
+        if (c == u'*' && !spaced) {
+            form.append(QChar(u' '));
+            spaced = true;
+        }
+    }
+    form.append(QChar(u'\''));
+    out(QStringView(form.data(), form.size()));
 }
+
+// The plan's text as CP1251 bytes, written as it is made; `ok` turns false
+// at the first character the code page lacks.
+struct Cp1251Sink
+{
+    QByteArray bytes;
+    bool ok = true;
+    void operator()(QStringView text)
+    {
+        ok = ok && AppendCp1251(bytes, text);
+    }
+    void operator()(QLatin1StringView ascii) { bytes.append(ascii.data(), ascii.size()); }
+    void operator()(qint64 number) { bytes.append(QByteArray::number(number)); }
+};
+
+// The same text as UTF-16, for a plan that cannot be CP1251.
+struct TextSink
+{
+    QString text;
+    void operator()(QStringView piece) { text += piece; }
+    void operator()(QLatin1StringView ascii) { text += ascii; }
+    void operator()(qint64 number) { text += QString::number(number); }
+};
 
 // Feet as a whole number, halves to even. A damaged stored value far beyond
 // any altitude is held at +-1e15 rather than overflow the conversion.
@@ -201,51 +244,81 @@ QString WaypointTypeName(const QString& letter)
 
 QString FlightPlanLatitude(const QString& stored)
 {
-    return FlightPlanCoordinate(stored);
+    TextSink out;
+    AppendCoordinate(out, stored, false);
+    return out.text;
 }
 
 QString FlightPlanLongitude(const QString& stored)
 {
-    return FlightPlanCoordinate(nav::DropLongitudeLeadingZero(stored));
+    TextSink out;
+    AppendCoordinate(out, stored, true);
+    return out.text;
 }
 
-QByteArray WriteFlightPlan(const nav::RouteReport& route)
+namespace {
+
+template<typename Sink>
+void WritePlan(const nav::RouteReport& route, Sink& out)
 {
     const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
-    // One text appended to in place: a route of thousands of points would
-    // otherwise build every line from a chain of temporary strings.
-    QString text;
-    text.reserve(256 + qsizetype(route.points.size()) * 72);
-    const QString lineEnd = QStringLiteral("\r\n");
-    const QString comma = QStringLiteral(", ");
+    const QLatin1StringView lineEnd("\r\n");
+    const QLatin1StringView comma(", ");
     // A stored text with a line break would end its entry early and make the
     // rest a line of its own.
     const auto one = [](const QString& text) { return nav::ControlCharsToBlanks(text); };
-    text += QStringLiteral("[flightplan]") + lineEnd;
-    text += QStringLiteral("title=") + one(route.apV) + QStringLiteral(" to ") + one(route.apP) + lineEnd;
-    text += QStringLiteral("description=") + one(route.apV) + comma + one(route.apP) + lineEnd;
-    text += QStringLiteral("type=VFR") + lineEnd + QStringLiteral("routetype=1") + lineEnd;
-    text += QStringLiteral("cruising_altitude=") + QString::number(feet) + lineEnd;
-    text += QStringLiteral("departure_id=") + one(route.depID) + lineEnd;
-    text += QStringLiteral("destination_id=") + one(route.destID) + lineEnd;
-    int k = 0;
+    out(QLatin1StringView("[flightplan]\r\ntitle="));
+    out(one(route.apV));
+    out(QLatin1StringView(" to "));
+    out(one(route.apP));
+    out(lineEnd);
+    out(QLatin1StringView("description="));
+    out(one(route.apV));
+    out(comma);
+    out(one(route.apP));
+    out(lineEnd);
+    out(QLatin1StringView("type=VFR\r\nroutetype=1\r\ncruising_altitude="));
+    out(feet);
+    out(lineEnd);
+    out(QLatin1StringView("departure_id="));
+    out(one(route.depID));
+    out(lineEnd);
+    out(QLatin1StringView("destination_id="));
+    out(one(route.destID));
+    out(lineEnd);
+    qint64 k = 0;
     for (const nav::RoutePointReport& p : route.points) {
-        text += kWaypointPrefix;
-        text += QString::number(k++);
-        text += u'=';
-        text += one(p.id);
-        text += comma;
-        text += WaypointTypeLetter(one(p.type));
-        text += comma;
-        text += FlightPlanLatitude(p.lat);
-        text += comma;
-        text += FlightPlanLongitude(p.lon);
-        text += comma;
-        text += ElevationText(p.h);
-        text += comma;
-        text += lineEnd;
+        out(QLatin1StringView("waypoint."));
+        out(k++);
+        out(QLatin1StringView("="));
+        out(one(p.id));
+        out(comma);
+        out(WaypointTypeLetter(one(p.type)));
+        out(comma);
+        AppendCoordinate(out, p.lat, false);
+        out(comma);
+        AppendCoordinate(out, p.lon, true);
+        out(comma);
+        out(ElevationText(p.h));
+        out(comma);
+        out(lineEnd);
     }
-    return SimulatorText(text);
+}
+
+}  // namespace
+
+QByteArray WriteFlightPlan(const nav::RouteReport& route)
+{
+    // Written straight as CP1251 bytes: a route of thousands of points would
+    // otherwise be built as one text and converted after.
+    Cp1251Sink bytes;
+    bytes.bytes.reserve(256 + qsizetype(route.points.size()) * 72);
+    WritePlan(route, bytes);
+    if (bytes.ok)
+        return bytes.bytes;
+    TextSink text;
+    WritePlan(route, text);
+    return SimulatorText(text.text);
 }
 
 QString ProposedFlightPlanName(const QString& apV, const QString& apP)

@@ -8,11 +8,12 @@ namespace arvel::exchange {
 namespace {
 
 ExportResult ExportWith(QByteArray (*write)(const nav::RouteReport&), const QSqlDatabase& db, qint64 routeCode,
-                        const QString& fileName, QObject* owner)
+                        const QString& fileName, QObject* owner, nav::RoutePart part = nav::RoutePart::All)
 {
     ExportResult result;
     result.path = fileName;
-    const std::optional<nav::RouteReport> route = ReadRouteForExport(db, routeCode, QStringLiteral(" [Routes]"), owner);
+    const std::optional<nav::RouteReport> route =
+        ReadRouteForExport(db, routeCode, QStringLiteral(" [Routes]"), owner, part);
     if (!route)
         return result;
     QString reason;
@@ -28,7 +29,7 @@ ExportResult ExportWith(QByteArray (*write)(const nav::RouteReport&), const QSql
 
 ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
 {
-    return ExportWith(WriteFlightPlan, db, routeCode, fileName, owner);
+    return ExportWith(WriteFlightPlan, db, routeCode, fileName, owner, nav::RoutePart::FlightPlan);
 }
 
 ExportResult ExportXmlFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)

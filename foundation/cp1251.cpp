@@ -38,10 +38,8 @@ QString DecodeCp1251(const QByteArray& bytes)
     return out;
 }
 
-std::optional<QByteArray> EncodeCp1251(const QString& text)
+bool AppendCp1251(QByteArray& out, QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80) {
@@ -57,10 +55,19 @@ std::optional<QByteArray> EncodeCp1251(const QString& text)
                 }
             }
             if (byte < 0)
-                return std::nullopt;
+                return false;
             out.append(char(byte));
         }
     }
+    return true;
+}
+
+std::optional<QByteArray> EncodeCp1251(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    if (!AppendCp1251(out, text))
+        return std::nullopt;
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -16,5 +17,8 @@ QString DecodeCp1251(const QByteArray& bytes);
 // No value when the text holds a character the code page has no byte for:
 // the caller chooses another encoding rather than lose the character.
 std::optional<QByteArray> EncodeCp1251(const QString& text);
+// Appends `text` encoded to `out`; false, with `out` holding an unspecified
+// part of it, when a character has no byte.
+bool AppendCp1251(QByteArray& out, QStringView text);
 
 }  // namespace arvel

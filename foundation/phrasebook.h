@@ -43,6 +43,7 @@ QString Tr(const Phrase& phrase);
     X(DeletePoint, "Delete point") \
     X(MapNoCoastlines, "No coastlines found") \
     X(MapCoastlineFileUnreadable, "Coastline file cannot be read: ") \
+    X(MapNetcdfMissing, "the netCDF library is missing or cannot be loaded") \
     X(MapPointsLeftOut, "Left out, coordinates cannot be read: ") \
     X(MapFitRoute, "Fit route") \
     X(MapFitAirport, "Whole airport") \

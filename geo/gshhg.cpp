@@ -1,11 +1,18 @@
 #include "geo/gshhg.h"
 
+#include "foundation/phrasebook.h"
+
 #include <QFile>
+#include <QLibrary>
 
 #include <netcdf.h>
 #include <netcdf_mem.h>
 
 #include <stdexcept>
+
+#ifndef ARVEL_NETCDF_FILE
+#define ARVEL_NETCDF_FILE "netcdf"
+#endif
 
 namespace arvel::geo {
 namespace {
@@ -16,20 +23,76 @@ struct FileProblem : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The netCDF functions the reading needs, resolved from the library the first
+// time a map file is read. Linking it would load it, HDF5, curl and their TLS
+// and Kerberos libraries into every start of every program, map or not.
+struct NetCdf
+{
+    decltype(&nc_open_mem) open_mem = nullptr;
+    decltype(&nc_close) close = nullptr;
+    decltype(&nc_strerror) strerror = nullptr;
+    decltype(&nc_inq_varid) inq_varid = nullptr;
+    decltype(&nc_inq_varndims) inq_varndims = nullptr;
+    decltype(&nc_inq_vardimid) inq_vardimid = nullptr;
+    decltype(&nc_inq_dimlen) inq_dimlen = nullptr;
+    decltype(&nc_get_var_int) get_var_int = nullptr;
+
+    bool complete() const
+    {
+        return open_mem && close && strerror && inq_varid && inq_varndims && inq_vardimid && inq_dimlen && get_var_int;
+    }
+};
+
+template<typename F>
+void Resolve(QLibrary& library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(library.resolve(name));
+}
+
+// The build's own library file first (its versioned name, so no development
+// link is needed), then whatever the system calls "netcdf". Null when neither
+// loads or one of the functions is missing; the library stays loaded for the
+// life of the process (the read data never points into it, but a second load
+// would cost the same again).
+const NetCdf* LoadNetCdf()
+{
+    static const std::optional<NetCdf> api = []() -> std::optional<NetCdf> {
+        for (const QString& name : {QStringLiteral(ARVEL_NETCDF_FILE), QStringLiteral("netcdf")}) {
+            QLibrary library(name);
+            if (!library.load())
+                continue;
+            NetCdf nc;
+            Resolve(library, nc.open_mem, "nc_open_mem");
+            Resolve(library, nc.close, "nc_close");
+            Resolve(library, nc.strerror, "nc_strerror");
+            Resolve(library, nc.inq_varid, "nc_inq_varid");
+            Resolve(library, nc.inq_varndims, "nc_inq_varndims");
+            Resolve(library, nc.inq_vardimid, "nc_inq_vardimid");
+            Resolve(library, nc.inq_dimlen, "nc_inq_dimlen");
+            Resolve(library, nc.get_var_int, "nc_get_var_int");
+            if (nc.complete())
+                return nc;
+            library.unload();
+        }
+        return std::nullopt;
+    }();
+    return api ? &*api : nullptr;
+}
+
 class NcFile
 {
 public:
-    explicit NcFile(QByteArray bytes) : m_bytes(std::move(bytes))
+    NcFile(const NetCdf& api, QByteArray bytes) : nc(api), m_bytes(std::move(bytes))
     {
-        const int rc = nc_open_mem("gshhg", NC_NOWRITE, size_t(m_bytes.size()), m_bytes.data(), &m_id);
+        const int rc = nc.open_mem("gshhg", NC_NOWRITE, size_t(m_bytes.size()), m_bytes.data(), &m_id);
         if (rc != NC_NOERR)
-            throw FileProblem(nc_strerror(rc));
+            throw FileProblem(nc.strerror(rc));
         m_open = true;
     }
     ~NcFile()
     {
         if (m_open)
-            nc_close(m_id);
+            nc.close(m_id);
     }
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
@@ -38,21 +101,21 @@ public:
     std::vector<int> ints(const char* name) const
     {
         int var = 0;
-        if (nc_inq_varid(m_id, name, &var) != NC_NOERR)
+        if (nc.inq_varid(m_id, name, &var) != NC_NOERR)
             throw FileProblem(std::string("no variable ") + name);
         int ndims = 0;
-        if (nc_inq_varndims(m_id, var, &ndims) != NC_NOERR || ndims != 1)
+        if (nc.inq_varndims(m_id, var, &ndims) != NC_NOERR || ndims != 1)
             throw FileProblem(std::string("variable ") + name + " is not a list");
         int dim = 0;
         size_t length = 0;
-        if (nc_inq_vardimid(m_id, var, &dim) != NC_NOERR || nc_inq_dimlen(m_id, dim, &length) != NC_NOERR)
+        if (nc.inq_vardimid(m_id, var, &dim) != NC_NOERR || nc.inq_dimlen(m_id, dim, &length) != NC_NOERR)
             throw FileProblem(std::string("variable ") + name + " has no length");
         std::vector<int> values(length);
         if (length > 0) {
-            const int rc = nc_get_var_int(m_id, var, values.data());
+            const int rc = nc.get_var_int(m_id, var, values.data());
             // Out-of-range conversions cannot happen from short or byte; any other failure is a broken file.
             if (rc != NC_NOERR)
-                throw FileProblem(std::string(name) + ": " + nc_strerror(rc));
+                throw FileProblem(std::string(name) + ": " + nc.strerror(rc));
         }
         return values;
     }
@@ -65,6 +128,7 @@ public:
     }
 
 private:
+    const NetCdf& nc;
     QByteArray m_bytes;  // netCDF reads from this memory until closed
     int m_id = -1;
     bool m_open = false;
@@ -145,13 +209,18 @@ template<typename Read>
 BinnedReading ReadFile(const QString& path, Read read)
 {
     BinnedReading reading;
+    const NetCdf* api = LoadNetCdf();
+    if (!api) {
+        reading.error = Tr(phrase::MapNetcdfMissing);
+        return reading;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reading.error = file.errorString();
         return reading;
     }
     try {
-        const NcFile nc(file.readAll());
+        const NcFile nc(*api, file.readAll());
         reading.data = read(nc);
     } catch (const FileProblem& e) {
         reading.error = QString::fromUtf8(e.what());

@@ -183,19 +183,40 @@ std::optional<double> ReadStoredNumber(const QVariant& value)
     }
 }
 
+std::optional<double> ReadStoredAngle(const QVariant& value)
+{
+    const std::optional<double> v = ReadStoredNumber(value);
+    if (!v || std::fabs(*v) > 360.0)
+        return std::nullopt;
+    return v;
+}
+
 namespace {
 
-// "N57*20.00" (degreeDigits 2, limit 90) or "E061*55.00" (3, 180); a comma may
-// stand for the point. The limits are those of the entry group's check.
-std::optional<double> StoredRadians(const QString& t, int degreeDigits, int limit, QChar positive, QChar negative)
+char16_t Unit(QChar c)
 {
-    if (t.size() != degreeDigits + 7 || (t[0] != positive && t[0] != negative) || t[degreeDigits + 1] != u'*'
-        || (t[degreeDigits + 4] != u'.' && t[degreeDigits + 4] != u','))
+    return c.unicode();
+}
+
+char16_t Unit(char c)
+{
+    return quint8(c);
+}
+
+// "N57*20.00" (degreeDigits 2, limit 90) or "E061*55.00" (3, 180); a comma may
+// stand for the point. The limits are those of the entry group's check. The
+// text is UTF-16 or UTF-8: every place holds an ASCII character, so a text
+// with any other is refused either way.
+template<typename Text>
+std::optional<double> StoredRadians(const Text& t, int degreeDigits, int limit, char positive, char negative)
+{
+    if (t.size() != degreeDigits + 7 || (Unit(t[0]) != positive && Unit(t[0]) != negative)
+        || Unit(t[degreeDigits + 1]) != u'*' || (Unit(t[degreeDigits + 4]) != u'.' && Unit(t[degreeDigits + 4]) != u','))
         return std::nullopt;
     const auto number = [&t](qsizetype from, qsizetype count) {
         int v = 0;
         for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = t[i].unicode();
+            const char16_t c = Unit(t[i]);
             if (c < u'0' || c > u'9')
                 return -1;
             v = v * 10 + (c - u'0');
@@ -209,20 +230,30 @@ std::optional<double> StoredRadians(const QString& t, int degreeDigits, int limi
         return std::nullopt;
     // m + h/100 divided exactly as the number parser rounds the text "mm.hh".
     const double minutes = (m * 100 + h) / 100.0;
-    const double sign = t[0] == negative ? -1.0 : 1.0;
+    const double sign = Unit(t[0]) == negative ? -1.0 : 1.0;
     return (double(d) + minutes / 60.0) * kDegToRad * sign;
+}
+
+template<typename Text>
+std::optional<Position> StoredPosition(const Text& latitude, const Text& longitude)
+{
+    const std::optional<double> phi = StoredRadians(latitude, 2, 90, 'N', 'S');
+    const std::optional<double> lambda = StoredRadians(longitude, 3, 180, 'E', 'W');
+    if (!phi || !lambda)
+        return std::nullopt;
+    return Position{*phi, *lambda};
 }
 
 }  // namespace
 
 std::optional<double> StoredLatitudeRadians(const QString& text)
 {
-    return StoredRadians(text, 2, 90, u'N', u'S');
+    return StoredRadians(text, 2, 90, 'N', 'S');
 }
 
 std::optional<double> StoredLongitudeRadians(const QString& text)
 {
-    return StoredRadians(text, 3, 180, u'E', u'W');
+    return StoredRadians(text, 3, 180, 'E', 'W');
 }
 
 bool IsStoredLatitudeText(const QString& text)
@@ -237,11 +268,12 @@ bool IsStoredLongitudeText(const QString& text)
 
 std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude)
 {
-    const std::optional<double> phi = StoredLatitudeRadians(latitude);
-    const std::optional<double> lambda = StoredLongitudeRadians(longitude);
-    if (!phi || !lambda)
-        return std::nullopt;
-    return Position{*phi, *lambda};
+    return StoredPosition(latitude, longitude);
+}
+
+std::optional<Position> ReadStoredPositionUtf8(QByteArrayView latitude, QByteArrayView longitude)
+{
+    return StoredPosition(latitude, longitude);
 }
 
 QString NormalizeLatitudeText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "nav/sphere.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -79,6 +80,9 @@ std::optional<double> StoredLongitudeRadians(const QString& text);
 // reads them (IsStoredLatitudeText / IsStoredLongitudeText, a comma taken for
 // the point); nullopt for any other text.
 std::optional<Position> ReadStoredPosition(const QString& latitude, const QString& longitude);
+// The same from the texts' UTF-8 bytes as SQLite holds them: the same
+// verdict and value, without a QString of each.
+std::optional<Position> ReadStoredPositionUtf8(QByteArrayView latitude, QByteArrayView longitude);
 
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.
@@ -127,6 +131,10 @@ QString StoredLongitude(double degrees);
 // "-4.5", "0,25"). No "nan", "inf", exponent, grouping or blanks. Null, or
 // anything else, gives nullopt.
 std::optional<double> ReadStoredNumber(const QVariant& value);
+// A stored course, declination or angle: ReadStoredNumber within a turn
+// (+-360 degrees), nullopt otherwise. A value beyond would be computed into
+// legs and stored as calculated.
+std::optional<double> ReadStoredAngle(const QVariant& value);
 
 // The locale's shortest number text of a value ("619.9", "-4.1", "5"), for
 // texts shown to the user: its digits and separator are the locale's.

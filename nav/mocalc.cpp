@@ -15,8 +15,6 @@
 namespace arvel::nav {
 namespace {
 
-constexpr double kMaxStoredAngle = 360.0;
-
 // A stored value that cannot be used; text() names it for the user.
 class Unreadable
 {
@@ -58,8 +56,8 @@ Position PositionOf(const QString& what, const QString& lat, const QString& lon)
 
 double AngleOf(const QString& what, const QString& name, const QVariant& value)
 {
-    const std::optional<double> v = ReadStoredNumber(value);
-    if (!v || std::fabs(*v) > kMaxStoredAngle)
+    const std::optional<double> v = ReadStoredAngle(value);
+    if (!v)
         throw Unreadable(QStringLiteral("%1: the %2 '%3' cannot be read").arg(what, name, value.toString()));
     return *v;
 }

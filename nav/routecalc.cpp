@@ -31,14 +31,15 @@ struct RoutePointRow
     qint64 number = 0;
     QVariant numberValue;  // as stored, to refuse a Number that is no whole number
     bool hasPunkt = false;
-    QString id;
-    QString lat, lon;
+    std::optional<Position> position;  // none when the stored texts cannot be read
     QVariant ms;
     bool hasBeacon = false;
-    QString beaconId;
-    QString beaconLat, beaconLon;
+    std::optional<Position> beaconPosition;
     QVariant beaconAngle;
-    std::optional<Position> position;  // read at first use
+    // The texts that name the point and its beacon, read only for a row with
+    // a value that cannot be used: its message shows them.
+    QString id, lat, lon;
+    QString beaconId, beaconLat, beaconLon;
 };
 
 // A value of the route that cannot be used; text() is shown to the user.
@@ -78,6 +79,17 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
+// A stored text is read from SQLite's bytes as they are: a long route's
+// positions make no QString each. A comma may stand for the point.
+std::optional<Position> StoredPositionOf(const db::DirectQuery& q, int latitude, int longitude)
+{
+    const std::optional<QByteArrayView> lat = q.utf8(latitude);
+    const std::optional<QByteArrayView> lon = q.utf8(longitude);
+    if (lat && lon)
+        return ReadStoredPositionUtf8(*lat, *lon);
+    return ReadStoredPosition(q.text(latitude), q.text(longitude));
+}
+
 std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
@@ -94,46 +106,53 @@ std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCo
         row.code = q.integer(PointCode);
         row.number = row.numberValue.toLongLong();
         row.hasPunkt = !q.isNull(PunktCode);
-        row.id = q.text(ID);
-        row.lat = q.text(LAT);
-        row.lon = q.text(LON);
+        row.position = StoredPositionOf(q, LAT, LON);
         row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
         row.hasBeacon = !q.isNull(BeaconCode);
         if (row.hasBeacon) {
-            row.beaconId = q.text(BeaconID);
-            row.beaconLat = q.text(BeaconLAT);
-            row.beaconLon = q.text(BeaconLON);
+            row.beaconPosition = StoredPositionOf(q, BeaconLAT, BeaconLON);
             row.beaconAngle = q.value(Angle);
+        }
+        const bool usable = row.position && ReadStoredAngle(row.ms)
+                            && (!row.hasBeacon
+                                || (row.beaconPosition && (row.beaconAngle.isNull() || ReadStoredAngle(row.beaconAngle))));
+        if (!usable) {
+            row.id = q.text(ID);
+            row.lat = q.text(LAT);
+            row.lon = q.text(LON);
+            if (row.hasBeacon) {
+                row.beaconId = q.text(BeaconID);
+                row.beaconLat = q.text(BeaconLAT);
+                row.beaconLon = q.text(BeaconLON);
+            }
         }
     }
     return rows;
 }
-
-// Stored values are checked as strictly as typed ones: a position outside the
-// stored form's limits, or a declination or angle that is no finite number
-// within a turn, would be computed into legs and stored as calculated.
-constexpr double kMaxStoredAngle = 360.0;
 
 QString Described(const QString& kind, const QString& id, const QString& lat, const QString& lon)
 {
     return QStringLiteral("%1 %2 (%3 %4): ").arg(kind, id, lat, lon);
 }
 
-// Stored texts may carry a comma in place of the point.
-Position ReadPosition(const QString& what, const QString& lat, const QString& lon)
+QString PointDescribed(const RoutePointRow& row)
 {
-    const std::optional<Position> p = ReadStoredPosition(lat, lon);
-    if (!p)
-        throw UnreadableValue(what + QStringLiteral("the coordinates cannot be read"));
-    return *p;
+    return Described(QStringLiteral("Point"), row.id, row.lat, row.lon);
 }
 
-double ReadAngle(const QString& what, const QString& name, const QVariant& value)
+QString BeaconDescribed(const RoutePointRow& row)
 {
-    const std::optional<double> v = ReadStoredNumber(value);
-    if (!v || std::fabs(*v) > kMaxStoredAngle)
-        throw UnreadableValue(what + QStringLiteral("the %1 '%2' cannot be read").arg(name, value.toString()));
+    return Described(QStringLiteral("Beacon"), row.beaconId, row.beaconLat, row.beaconLon);
+}
+
+// `what` names the value's owner in the message; made only for a refusal.
+template<typename What>
+double ReadAngle(const What& what, const QString& name, const QVariant& value)
+{
+    const std::optional<double> v = ReadStoredAngle(value);
+    if (!v)
+        throw UnreadableValue(what() + QStringLiteral("the %1 '%2' cannot be read").arg(name, value.toString()));
     return *v;
 }
 
@@ -143,13 +162,11 @@ void RequirePunkt(const RoutePointRow& row)
         throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
 }
 
-// Read once per point: every inner point ends one leg and starts the next.
-Position PointPosition(RoutePointRow& row)
+Position PointPosition(const RoutePointRow& row)
 {
-    if (!row.position) {
-        RequirePunkt(row);
-        row.position = ReadPosition(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), row.lat, row.lon);
-    }
+    RequirePunkt(row);
+    if (!row.position)
+        throw UnreadableValue(PointDescribed(row) + QStringLiteral("the coordinates cannot be read"));
     return *row.position;
 }
 
@@ -158,18 +175,19 @@ double PointDeclination(const RoutePointRow& row)
     RequirePunkt(row);
     if (row.ms.isNull())
         throw UnreadableValue(QStringLiteral("Point %1 (%2 %3) has no magnetic declination").arg(row.id, row.lat, row.lon));
-    return ReadAngle(Described(QStringLiteral("Point"), row.id, row.lat, row.lon), QStringLiteral("magnetic declination"),
-                     row.ms);
+    return ReadAngle([&] { return PointDescribed(row); }, QStringLiteral("magnetic declination"), row.ms);
 }
 
 std::optional<Beacon> PointBeacon(const RoutePointRow& row)
 {
     if (!row.hasBeacon)
         return std::nullopt;
-    const QString what = Described(QStringLiteral("Beacon"), row.beaconId, row.beaconLat, row.beaconLon);
+    const auto what = [&] { return BeaconDescribed(row); };
     // A beacon without an angle counts as 0, as the beacon editor writes for RSBN stations.
     const double angle = row.beaconAngle.isNull() ? 0.0 : ReadAngle(what, QStringLiteral("angle"), row.beaconAngle);
-    return Beacon{ReadPosition(what, row.beaconLat, row.beaconLon), angle};
+    if (!row.beaconPosition)
+        throw UnreadableValue(what() + QStringLiteral("the coordinates cannot be read"));
+    return Beacon{*row.beaconPosition, angle};
 }
 
 // The beacon seen from the leg's end point pk1, in the frame of the leg's track

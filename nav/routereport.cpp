@@ -89,13 +89,20 @@ struct BeaconFields
     }
 };
 
-std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f)
+std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f, RoutePart part)
 {
     if (q.isNull(f.code))
         return std::nullopt;
     ReportBeacon b;
+    const RowReader row(q, [&q, &f] { return QStringLiteral("Beacon %1").arg(q.text(f.id)); });
+    if (part == RoutePart::FlightPlan) {
+        // Checked as for a whole report; a flight plan writes none of it.
+        row.number(f.freq);
+        row.integer(f.channel);
+        row.number(f.angle);
+        return std::nullopt;
+    }
     b.id = q.text(f.id);
-    const RowReader row(q, [&b] { return QStringLiteral("Beacon %1").arg(b.id); });
     b.name = q.text(f.name);
     b.fvor = q.integer(f.fvor) != 0;
     b.freq = row.number(f.freq);
@@ -111,8 +118,9 @@ QString StoredNumberText(const std::optional<double>& value)
     return value ? QString::number(*value, 'g', 15) : QString();
 }
 
-std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode)
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part)
 {
+    const bool all = part == RoutePart::All;
     db::DirectQuery route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"),
                           {routeCode});
     if (!route.next())
@@ -120,7 +128,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     const RowReader row(route, [routeCode] { return QStringLiteral("Route %1").arg(routeCode); });
     RouteReport r;
     r.code = routeCode;
-    r.name = route.text(route.column(u"Name"));
+    if (all)
+        r.name = route.text(route.column(u"Name"));
     r.apV = route.text(route.column(u"AP_V"));
     r.apP = route.text(route.column(u"AP_P"));
     r.depID = route.text(route.column(u"Dep_ID"));
@@ -162,9 +171,11 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         p.punkt = q.integer(punkt);
         p.id = q.text(id);
         const RowReader point(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); });
-        p.name = q.text(name);
         p.type = q.text(type);
-        p.freq = q.text(freq);
+        if (all) {
+            p.name = q.text(name);
+            p.freq = q.text(freq);
+        }
         p.lat = q.text(lat);
         p.lon = q.text(lon);
         p.ms = point.number(ms);
@@ -188,15 +199,15 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         p.ukm = point.number(ukm);
         p.am = point.number(am);
         p.dm = point.number(dm);
-        p.beacon = BeaconOf(q, legBeacon);
-        p.ownBeacon = BeaconOf(q, ownBeacon);
+        p.beacon = BeaconOf(q, legBeacon, part);
+        p.ownBeacon = BeaconOf(q, ownBeacon, part);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (p.ownBeacon) {
             p.bFreqs = p.ownBeacon->channel ? QString::number(*p.ownBeacon->channel)
                                             : StoredNumberText(p.ownBeacon->freq);
             p.rsbnKorr = p.ownBeacon->id + u' ' + p.ownBeacon->name + u' ' + p.bFreqs;
-        } else {
+        } else if (all) {
             p.rsbnKorr = QStringLiteral("  ");
         }
         r.points.push_back(std::move(p));

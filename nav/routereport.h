@@ -102,7 +102,12 @@ inline constexpr double kMaxReportNumber = 1e9;
 // kMaxReportNumber; a whole number (Number, FL, H_PER, FL_PER, the beacon
 // codes and channels) that is not one; an FL whose feet would not fit the
 // flight plan's 32-bit cruising_altitude.
-std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode);
+//
+// RoutePart::FlightPlan checks every value the same way but keeps only what a
+// flight plan writes: the route's airports, entries and FL, and each point's
+// ID, Type, LAT, LON and H (the other texts empty, no beacons).
+enum class RoutePart { All, FlightPlan };
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
 // Text of a number as the database handed it: "" for Null, the shortest
 // form with "." otherwise (121.5, 7, 108.25).

@@ -14,18 +14,6 @@
 namespace arvel::nav {
 namespace {
 
-// Stored courses, declinations and angles are taken only when they are
-// finite numbers within a turn, as the route calculation takes them.
-constexpr double kMaxStoredAngle = 360.0;
-
-std::optional<double> StoredAngle(const QVariant& value)
-{
-    const std::optional<double> v = ReadStoredNumber(value);
-    if (!v || std::fabs(*v) > kMaxStoredAngle)
-        return std::nullopt;
-    return v;
-}
-
 // The runway's values as stored, with its airport's beacon reference.
 struct RunwayRow
 {
@@ -149,10 +137,10 @@ bool CalculateRunwayCorrection(QObject* owner, qint64 runwayCode, qint64 beaconC
         return false;
 
     const std::optional<Position> threshold = ReadStoredPosition(runway.tlat.toString(), runway.tlon.toString());
-    const std::optional<double> tmCourse = StoredAngle(runway.tmCourse);
-    const std::optional<double> tms = StoredAngle(runway.tms);
+    const std::optional<double> tmCourse = ReadStoredAngle(runway.tmCourse);
+    const std::optional<double> tms = ReadStoredAngle(runway.tms);
     const std::optional<Position> beaconPosition = ReadStoredPosition(beacon->lat.toString(), beacon->lon.toString());
-    const std::optional<double> angle = beacon->angle.isNull() ? 0.0 : StoredAngle(beacon->angle);
+    const std::optional<double> angle = beacon->angle.isNull() ? 0.0 : ReadStoredAngle(beacon->angle);
     if (!threshold || !tmCourse || !tms || !beaconPosition || !angle)
         return false;
 

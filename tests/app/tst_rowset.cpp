@@ -286,7 +286,27 @@ private Q_SLOTS:
                 }
                 QCOMPARE(rows.findPrefix(QStringLiteral("Name"), prefix), found);
             }
+            // An exact match over the sorted list: the first of equal texts
+            // in the shown order, never one differing in case; a number
+            // written the same way as the text matches it.
+            for (const QString& text : {QStringLiteral("Sheremetyevo3"), QStringLiteral("sheremetyevo3"),
+                                        QStringLiteral("МОСКВА-Шереметьево0"), QStringLiteral("ёлки4"),
+                                        QStringLiteral("Kazan Intl2"), QStringLiteral("a1"), QStringLiteral("12.5"),
+                                        QStringLiteral("Changed in memory"), QStringLiteral("zZ"), QString()}) {
+                int found = -1;
+                for (int r = 0; r < expected.size() && found < 0; ++r) {
+                    if (kind(expected[r].name) != 0 && expected[r].name.toString() == text)
+                        found = r;
+                }
+                QCOMPARE(rows.locate(QStringLiteral("Name"), text), found >= 0);
+                if (found >= 0)
+                    QCOMPARE(rows.currentRow(), found);
+            }
         }
+        // A value changed in memory leaves its row where it stood, out of order.
+        rows.setValue(0, QStringLiteral("Name"), QStringLiteral("Aaa moved"));
+        QVERIFY(rows.locate(QStringLiteral("Name"), QStringLiteral("Aaa moved")));
+        QCOMPARE(rows.currentRow(), 0);
     }
 
     // A list long enough for the sort to split its keys in place, with long

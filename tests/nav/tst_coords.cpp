@@ -298,12 +298,24 @@ private Q_SLOTS:
                     const QString lon = QStringLiteral("E%1*%2.%3").arg(d * 2, 3, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(h, 2, 10, QChar(u'0'));
                     QCOMPARE(StoredLatitudeRadians(lat).value(), StoredCoordToRadians(lat));
                     QCOMPARE(StoredLongitudeRadians(lon).value(), StoredCoordToRadians(lon));
+                    const std::optional<Position> fromUtf8 = ReadStoredPositionUtf8(lat.toUtf8(), lon.toUtf8());
+                    QVERIFY(fromUtf8);
+                    QCOMPARE(fromUtf8->lat, *StoredLatitudeRadians(lat));
+                    QCOMPARE(fromUtf8->lon, *StoredLongitudeRadians(lon));
                 }
             }
         }
         QCOMPARE(StoredLatitudeRadians("N57*20,00").value(), StoredCoordToRadians("N57*20.00"));
         for (const char* bad : {"N90*00.01", "N45*60.01", "N5*30.00", "X57*20.00", "N57*20.0", "N57-20.00", "N5e*20.00", "n57*20.00"})
             QVERIFY2(!StoredLatitudeRadians(QString::fromLatin1(bad)), bad);
+        // Read from UTF-8 bytes, a letter outside ASCII is refused whatever
+        // length its bytes give the text.
+        for (const QString& bad : {QStringLiteral("N57*20.é"), QStringLiteral("N57*20.0٠"), QStringLiteral("N٥7*20.00"),
+                                   QStringLiteral("N57*20,00 "), QStringLiteral("N90*00.01")}) {
+            QVERIFY2(!ReadStoredPositionUtf8(bad.toUtf8(), "E061*55.00"), qPrintable(bad));
+            QVERIFY2(!ReadStoredPosition(bad, QStringLiteral("E061*55.00")), qPrintable(bad));
+        }
+        QVERIFY(ReadStoredPositionUtf8("N57*20,00", "W180*00.00"));
         QVERIFY(StoredLongitudeRadians("W180*00.00"));
         QVERIFY(!StoredLongitudeRadians("W180*00.01"));
         QVERIFY(!StoredLongitudeRadians("E179*61.00"));
