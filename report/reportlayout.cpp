@@ -367,8 +367,8 @@ private:
     // device; hinting off, so that the glyphs scale alike on screen and paper.
     QFont font(const FontSpec& s)
     {
-        // By the template object's own spec first: a text of every row asks,
-        // and the spec does not move while the template lays out.
+        // By the template object's own FontSpec first: a text of every row
+        // asks, and the object's font does not move while the template lays out.
         const auto known = m_fontOf.constFind(&s);
         if (known != m_fontOf.constEnd())
             return *known;
