@@ -307,8 +307,9 @@ void MapRenderer::paintGraticule(QPainter& p, const AzimuthalProjection& proj, L
     p.setBrush(Qt::NoBrush);
     p.setFont(MapFont(p, 10));
     const QFontMetricsF fm(p.font());
-    QPen pen(kGraticuleColour, OnScreen(p) ? 1 : 0.6);
-    pen.setCosmetic(OnScreen(p));
+    const bool screen = OnScreen(p);
+    QPen pen(kGraticuleColour, screen ? 1 : 0.6);
+    pen.setCosmetic(screen);
     // Meridians are labelled along the bottom of the view, parallels along its left side.
     auto label = [&](const QPolygonF& line, const QString& text, bool meridian) {
         std::optional<QPointF> at;

@@ -1,5 +1,6 @@
 #include "geo/mapscene.h"
 
+#include "db/direct.h"
 #include "db/sql.h"
 #include "nav/coords.h"
 
@@ -150,29 +151,29 @@ std::optional<size_t> PointIndex::findId(const QString& id) const
 
 DatabasePoints ReadDatabasePoints(const QSqlDatabase& db)
 {
+    // By position, straight through SQLite: a window reads the whole world's
+    // points each time it is shown.
     DatabasePoints out;
-    db::Query punkts(db, QStringLiteral("SELECT Code, ID, Type, LAT, LON, MS FROM Punkts"));
-    punkts.exec();
+    db::DirectQuery punkts(db, QStringLiteral("SELECT Code, ID, Type, LAT, LON, MS FROM Punkts"));
     while (punkts.next()) {
-        const auto pos = nav::ReadStoredPosition(punkts.text(QStringLiteral("LAT")), punkts.text(QStringLiteral("LON")));
+        const auto pos = nav::ReadStoredPosition(punkts, 3, 4);
         if (!pos) {
-            out.unreadable << punkts.text(QStringLiteral("ID"));
+            out.unreadable << punkts.text(1);
             continue;
         }
-        out.points.push_back(MapPoint{*pos, punkts.text(QStringLiteral("ID")), KindOfType(punkts.text(QStringLiteral("Type"))),
-                                      punkts.integer(QStringLiteral("Code")), nav::ReadStoredNumber(punkts.value(QStringLiteral("MS")))});
+        out.points.push_back(MapPoint{*pos, punkts.text(1), KindOfType(punkts.text(2)), punkts.integer(0),
+                                      nav::ReadStoredNumber(punkts.value(5))});
     }
-    db::Query beacons(db, QStringLiteral("SELECT Code, ID, LAT, LON, FVOR FROM RSBN"));
-    beacons.exec();
+    db::DirectQuery beacons(db, QStringLiteral("SELECT Code, ID, LAT, LON, FVOR FROM RSBN"));
     while (beacons.next()) {
-        const auto pos = nav::ReadStoredPosition(beacons.text(QStringLiteral("LAT")), beacons.text(QStringLiteral("LON")));
+        const auto pos = nav::ReadStoredPosition(beacons, 2, 3);
         if (!pos) {
-            out.unreadable << beacons.text(QStringLiteral("ID"));
+            out.unreadable << beacons.text(1);
             continue;
         }
-        out.points.push_back(MapPoint{*pos, beacons.text(QStringLiteral("ID")),
-                                      beacons.boolean(QStringLiteral("FVOR")) ? MapPointKind::VorDme : MapPointKind::Rsbn,
-                                      beacons.integer(QStringLiteral("Code")), std::nullopt});
+        out.points.push_back(MapPoint{*pos, beacons.text(1),
+                                      beacons.integer(4) != 0 ? MapPointKind::VorDme : MapPointKind::Rsbn,
+                                      beacons.integer(0), std::nullopt});
     }
     return out;
 }

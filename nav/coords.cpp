@@ -1,5 +1,7 @@
 #include "nav/coords.h"
 
+#include "db/direct.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -472,6 +474,15 @@ QString ShortNumberText(double value)
     if (value == 0.0)
         value = 0.0;  // no "-0"
     return NumberLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+std::optional<Position> ReadStoredPosition(const db::DirectQuery& row, int latitudeColumn, int longitudeColumn)
+{
+    const std::optional<QByteArrayView> lat = row.utf8(latitudeColumn);
+    const std::optional<QByteArrayView> lon = row.utf8(longitudeColumn);
+    if (lat && lon)
+        return ReadStoredPositionUtf8(*lat, *lon);
+    return ReadStoredPosition(row.text(latitudeColumn), row.text(longitudeColumn));
 }
 
 }  // namespace arvel::nav

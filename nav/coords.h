@@ -16,6 +16,10 @@
 // North and east are positive. Inside stored texts, SQL and files the decimal
 // separator is always "."; numbers shown in windows use the locale's separator,
 // which is the Qt default locale's (QLocale()).
+namespace arvel::db {
+class DirectQuery;
+}
+
 namespace arvel::nav {
 
 inline constexpr double kDegToRad = 0.017453292519943295769;
@@ -83,6 +87,9 @@ std::optional<Position> ReadStoredPosition(const QString& latitude, const QStrin
 // The same from the texts' UTF-8 bytes as SQLite holds them: the same
 // verdict and value, without a QString of each.
 std::optional<Position> ReadStoredPositionUtf8(QByteArrayView latitude, QByteArrayView longitude);
+// The same from two columns of a row being read: from SQLite's bytes when
+// the statement runs straight through SQLite, else from the texts.
+std::optional<Position> ReadStoredPosition(const db::DirectQuery& row, int latitudeColumn, int longitudeColumn);
 
 // A flight-plan coordinate ("N55* 58.40'") in the stored form ("N55*58.40").
 // The input must not be empty.

@@ -79,17 +79,6 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
-// A stored text is read from SQLite's bytes as they are: a long route's
-// positions make no QString each. A comma may stand for the point.
-std::optional<Position> StoredPositionOf(const db::DirectQuery& q, int latitude, int longitude)
-{
-    const std::optional<QByteArrayView> lat = q.utf8(latitude);
-    const std::optional<QByteArrayView> lon = q.utf8(longitude);
-    if (lat && lon)
-        return ReadStoredPositionUtf8(*lat, *lon);
-    return ReadStoredPosition(q.text(latitude), q.text(longitude));
-}
-
 std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
@@ -106,12 +95,12 @@ std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCo
         row.code = q.integer(PointCode);
         row.number = row.numberValue.toLongLong();
         row.hasPunkt = !q.isNull(PunktCode);
-        row.position = StoredPositionOf(q, LAT, LON);
+        row.position = ReadStoredPosition(q, LAT, LON);
         row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
         row.hasBeacon = !q.isNull(BeaconCode);
         if (row.hasBeacon) {
-            row.beaconPosition = StoredPositionOf(q, BeaconLAT, BeaconLON);
+            row.beaconPosition = ReadStoredPosition(q, BeaconLAT, BeaconLON);
             row.beaconAngle = q.value(Angle);
         }
         const bool usable = row.position && ReadStoredAngle(row.ms)
