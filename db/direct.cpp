@@ -30,6 +30,26 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 #endif
 }
 
+std::optional<quint32> FileChangeCounter(const QSqlDatabase& db)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_file* file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return std::nullopt;
+    // The file itself, not the page cache: within a write transaction the
+    // cache may already hold the next value.
+    unsigned char b[4];
+    if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK)
+        return std::nullopt;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+#else
+    Q_UNUSED(db);
+    return std::nullopt;
+#endif
+}
+
 int BindValues(sqlite3_stmt* statement, const QVariantList& values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
@@ -148,8 +168,35 @@ int BindNumbers(sqlite3_stmt* statement, std::span<const BoundNumber> values)
     return SQLITE_OK;
 }
 
+int BindMixed(sqlite3_stmt* statement, std::span<const BoundValue> values)
+{
+    int index = 1;
+    for (const BoundValue& v : values) {
+        int rc = SQLITE_OK;
+        if (v.isText()) {
+            rc = sqlite3_bind_text(statement, index, v.text().data(), int(v.text().size()), SQLITE_STATIC);
+        } else {
+            const BoundNumber& n = v.number();
+            switch (n.kind()) {
+            case BoundNumber::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
+            case BoundNumber::Kind::Integer: rc = sqlite3_bind_int64(statement, index, n.integer()); break;
+            case BoundNumber::Kind::Real: rc = sqlite3_bind_double(statement, index, n.real()); break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+        ++index;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 #endif
+
+QVariant BoundValue::toVariant() const
+{
+    return m_isText ? QVariant(QString::fromUtf8(m_text)) : m_number.toVariant();
+}
 
 QVariant BoundNumber::toVariant() const
 {
@@ -163,10 +210,11 @@ QVariant BoundNumber::toVariant() const
 
 namespace {
 
-QVariantList Variants(std::span<const BoundNumber> values)
+template <class Value>
+QVariantList Variants(std::span<const Value> values)
 {
     QVariantList list;
-    for (const BoundNumber& v : values)
+    for (const Value& v : values)
         list << v.toVariant();
     return list;
 }
@@ -219,6 +267,15 @@ int RepeatedStatement::run(std::span<const BoundNumber> values)
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt)
         return StepBound(d->handle, d->stmt, BindNumbers(d->stmt, values), d->sql, [&] { return Variants(values); });
+#endif
+    return run(Variants(values));
+}
+
+int RepeatedStatement::run(std::span<const BoundValue> values)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return StepBound(d->handle, d->stmt, BindMixed(d->stmt, values), d->sql, [&] { return Variants(values); });
 #endif
     return run(Variants(values));
 }

@@ -105,6 +105,7 @@ public:
         importAirports(in);
         importRunways(in.runways);
         importNavaids(in.navaids);
+        writer.bookRecorded();
 
         for (qint64 code : std::as_const(m_movedPoints))
             db::Exec(m_db, QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code IN "

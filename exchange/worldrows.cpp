@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace arvel::exchange {
 namespace {
 
@@ -37,11 +39,33 @@ QString Coordinate(const QString& field)
     return QStringLiteral("REPLACE(%1, ',', '.')").arg(field);
 }
 
-QString RecordSql(const QString& kind)
+// The rows recorded, joined to their tables; the values are read as the rows
+// stand when the bookkeeping is written.
+QString BookSql()
 {
+    QStringList parts;
+    const std::pair<QString, QString> kinds[] = {{kAirportKind, QStringLiteral("'Airport', 'Navaid'")},
+                                                 {kRunwayKind, QStringLiteral("'Runway'")},
+                                                 {kBeaconKind, QStringLiteral("'Beacon'")}};
+    for (const auto& [kind, names] : kinds) {
+        parts << QStringLiteral("SELECT r.rowid AS Seq, r.Kind, r.Source, t.Code, %1 AS Written "
+                                "FROM temp.WorldRowsToBook r JOIN %2 t ON t.Code = r.Code WHERE r.Kind IN (%3)")
+                     .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind), names);
+    }
     return QStringLiteral("INSERT OR REPLACE INTO WorldRows (Kind, Source, Code, Written) "
-                          "SELECT ?, ?, t.Code, %1 FROM %2 t WHERE t.Code = ?")
-        .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind));
+                          "SELECT Kind, Source, Code, Written FROM (%1) ORDER BY Seq")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+// Rows of the bookkeeping sent to SQLite by one statement.
+constexpr qsizetype kBookBatch = 100;
+
+QString StageSql(qsizetype rows)
+{
+    QStringList values;
+    for (qsizetype i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, ?, ?)");
+    return QStringLiteral("INSERT INTO temp.WorldRowsToBook (Kind, Source, Code) VALUES ") + values.join(u',');
 }
 
 }  // namespace
@@ -126,11 +150,43 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
 
 void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
 {
-    std::optional<db::RepeatedStatement>& statement =
-        kind == kRunwayKind ? m_recordRunway : kind == kBeaconKind ? m_recordBeacon : m_recordPoint;
-    if (!statement)
-        statement.emplace(m_db, RecordSql(kind == kRunwayKind || kind == kBeaconKind ? kind : kAirportKind));
-    statement->run({kind, source, code});
+    m_recorded.append({kind.toUtf8(), source.toUtf8(), code});
+}
+
+// One statement over all the rows: booking them one by one, each with its own
+// statement building its JSON, cost as much as writing the rows themselves.
+void WorldRowWriter::bookRecorded()
+{
+    if (m_recorded.isEmpty())
+        return;
+    db::Exec(m_db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS WorldRowsToBook (Kind TEXT, Source TEXT, Code INTEGER)"));
+    db::Exec(m_db, QStringLiteral("DELETE FROM temp.WorldRowsToBook"));
+    {
+        std::optional<db::RepeatedStatement> batch;
+        std::optional<db::RepeatedStatement> single;
+        std::vector<db::BoundValue> values;
+        values.reserve(3 * kBookBatch);
+        qsizetype at = 0;
+        const qsizetype n = m_recorded.size();
+        while (at < n) {
+            const qsizetype rows = n - at >= kBookBatch ? kBookBatch : 1;
+            std::optional<db::RepeatedStatement>& statement = rows == kBookBatch ? batch : single;
+            if (!statement)
+                statement.emplace(m_db, StageSql(rows));
+            values.clear();
+            for (qsizetype i = at; i < at + rows; ++i) {
+                const Recorded& r = m_recorded[i];
+                values.push_back(db::BoundValue::utf8(r.kind));
+                values.push_back(db::BoundValue::utf8(r.source));
+                values.push_back(db::BoundNumber(r.code));
+            }
+            statement->run(std::span<const db::BoundValue>(values));
+            at += rows;
+        }
+    }
+    db::Exec(m_db, BookSql());
+    db::Exec(m_db, QStringLiteral("DELETE FROM temp.WorldRowsToBook"));
+    m_recorded.clear();
 }
 
 namespace {

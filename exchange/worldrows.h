@@ -86,10 +86,14 @@ public:
     void updateBeacon(qint64 code, const WorldBeacon& b);
 
     // Books row `code` of `kind` as made from data row `source`, with the
-    // values it holds now as the ones written. The bookkeeping statements are
-    // prepared at the first record: a writer that books nothing (the demo
-    // folder) needs no WorldRows table.
+    // values it holds once the bookkeeping is written (bookRecorded) as the
+    // ones written. A writer that books nothing (the demo folder) needs no
+    // WorldRows table.
     void record(const QString& kind, const QString& source, qint64 code);
+    // Writes the bookkeeping of every row recorded since the last call, in
+    // the order they were recorded, reading each row's values as they are
+    // now. Throws db::SqlError.
+    void bookRecorded();
 
 private:
     // Straight through SQLite: a whole world is a quarter of a million rows,
@@ -102,9 +106,12 @@ private:
     db::RepeatedStatement m_insertBeacon;
     db::RepeatedStatement m_updateBeacon;
     QSqlDatabase m_db;
-    std::optional<db::RepeatedStatement> m_recordPoint;
-    std::optional<db::RepeatedStatement> m_recordRunway;
-    std::optional<db::RepeatedStatement> m_recordBeacon;
+    struct Recorded
+    {
+        QByteArray kind, source;  // UTF-8
+        qint64 code;
+    };
+    QList<Recorded> m_recorded;
 };
 
 }  // namespace arvel::exchange
