@@ -11,7 +11,9 @@
 #include "nav/coords.h"
 #include "nav/magdec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -81,6 +83,11 @@ QString BeaconIdentity(const WorldBeacon& b)
     return b.id + u'\t' + b.lat + u'\t' + b.lon;
 }
 
+qint64 TotalChanges(const QSqlDatabase& db)
+{
+    return db::Scalar(db, QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 struct Inputs
 {
     CsvTable airports, frequencies, runways, navaids;
@@ -97,6 +104,7 @@ public:
 
     WorldImportSummary run(const Inputs& in)
     {
+        m_changesBefore = TotalChanges(m_db);
         EnsureWorldRowsTable(m_db);
         loadState();
         WorldRowWriter writer(m_db);
@@ -116,6 +124,9 @@ public:
         report(Tr(phrase::WorldSaving));
         return m_summary;
     }
+
+    // Whether the run changed any row (a run that did not must write nothing).
+    bool wroteRows() const { return TotalChanges(m_db) != m_changesBefore; }
 
 private:
     // ---- what the database holds before --------------------------------------
@@ -236,6 +247,17 @@ private:
         m_made.insert(Key(kind, source), code);
     }
 
+    // A data row giving the same row as an earlier one of this run: a rerun
+    // could then find something to change, so no later run may skip the
+    // comparison on the strength of this one.
+    void notePlaced(const QString& key)
+    {
+        if (!m_placed.contains(key))
+            m_placed.insert(key);
+        else
+            m_repeatedKeys = true;
+    }
+
     // A row the import made and the user changed or deleted since is the
     // user's: it is counted and left as it is. True for such a row.
     bool usersNow(const QString& key, bool deleted)
@@ -264,6 +286,7 @@ private:
                                      WorldImportCounts& counts)
     {
         const QString key = Key(kind, p.source);
+        notePlaced(key);
         const QString identity = PointIdentity(p);
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_points.find(existing);
@@ -315,6 +338,7 @@ private:
     void placeRunway(const WorldRunwayEnd& end, qint64 airport, double airportMs)
     {
         const QString key = Key(kRunwayKind, end.source);
+        notePlaced(key);
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_runways.find(existing);
         if (existing != 0 && usersNow(key, row == m_runways.end()))
@@ -359,6 +383,7 @@ private:
     void placeBeacon(const WorldBeacon& b)
     {
         const QString key = Key(kBeaconKind, b.source);
+        notePlaced(key);
         const QString identity = BeaconIdentity(b);
         const qint64 existing = m_made.value(key, 0);
         const auto row = m_beacons.find(existing);
@@ -501,6 +526,7 @@ private:
     const WorldImportProgress& m_progress;
     qint64 m_total;
     qint64 m_done = 0;
+    qint64 m_changesBefore = 0;
     WorldRowWriter* m_writer = nullptr;
     WorldImportSummary m_summary;
 
@@ -516,6 +542,13 @@ private:
     QHash<QString, qint64> m_beaconIdentities;  // VOR-DME beacons only
     QHash<QString, Airport> m_airports;  // the airports imported now, by data id
     QSet<qint64> m_movedPoints, m_changedBeacons;
+    QSet<QString> m_placed;  // Keys placed by this run
+    bool m_repeatedKeys = false;
+
+public:
+    // False when a rerun over the same inputs and an untouched database could
+    // still change something.
+    bool settled() const { return !m_repeatedKeys; }
 };
 
 CsvTable Read(const QString& path, const CsvFilter& filter)
@@ -604,6 +637,139 @@ QString CountsLine(const Phrase& what, const WorldImportCounts& c)
     return Tr(phrase::WorldCounts).arg(Tr(what)).arg(c.added).arg(c.updated).arg(c.unchanged);
 }
 
+// ---- the quick rerun ------------------------------------------------------------
+//
+// Rereading and comparing a whole world takes most of a first import's time,
+// though usually nothing has changed. An import that wrote keeps, in table
+// WorldImport, a fingerprint of what it read and the change counter the file
+// has after its commit, with the summary a rerun would give. A rerun whose
+// inputs have the same fingerprint on a file with that counter finds the
+// same rows as the import left them (every write by any program, the user's
+// edits in the windows included, raises the counter), so it reports that
+// summary without reading the rows. Anything else runs the full comparison.
+
+// Changed whenever the rows made from the same inputs change (the mapping of
+// worlddata.cpp, the values written): a fingerprint made by an older mapping
+// then never matches.
+constexpr char kStateFormat[] = "world import 1";
+
+// The inputs' bytes (data files and declination table) and the countries
+// chosen; empty when a file cannot be read (the import then says why).
+QByteArray Fingerprint(const WorldImportOptions& options, const QSet<QString>& countries)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(kStateFormat));
+    const QString data = WithTrailingSlash(options.dataFolder);
+    for (const QString& path : {data + kAirportsFile, data + kFrequenciesFile, data + kRunwaysFile,
+                                data + kNavaidsFile, options.magDecTable}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {};
+        hash.addData(QByteArray::number(bytes.size()) + '\n');
+        hash.addData(bytes);
+    }
+    QStringList codes(countries.begin(), countries.end());
+    codes.sort();
+    hash.addData(codes.join(u',').toUtf8());
+    return hash.result().toHex();
+}
+
+// The summary of a rerun that finds nothing to change after an import that
+// reported `s`: every row it placed is found as it was left.
+WorldImportSummary RerunSummary(const WorldImportSummary& s)
+{
+    WorldImportSummary r = s;
+    for (WorldImportCounts* c : {&r.airports, &r.runways, &r.ndb, &r.vor, &r.beacons}) {
+        c->unchanged += c->added + c->updated;
+        c->added = c->updated = 0;
+    }
+    return r;
+}
+
+QList<int*> SummaryFields(WorldImportSummary& s)
+{
+    QList<int*> f;
+    for (WorldImportCounts* c : {&s.airports, &s.runways, &s.ndb, &s.vor, &s.beacons})
+        f << &c->added << &c->updated << &c->unchanged;
+    f << &s.noIdentifier << &s.noPosition << &s.noFrequency << &s.usersOwn << &s.repeated << &s.runwaysOverLimit
+      << &s.keptEdited << &s.keptDeleted;
+    return f;
+}
+
+QString SummaryText(WorldImportSummary s, qint64 total)
+{
+    QStringList numbers{QString::number(total)};
+    for (const int* n : SummaryFields(s))
+        numbers << QString::number(*n);
+    return numbers.join(u' ');
+}
+
+std::optional<std::pair<WorldImportSummary, qint64>> SummaryFromText(const QString& text)
+{
+    const QStringList numbers = text.split(u' ');
+    WorldImportSummary s;
+    const QList<int*> fields = SummaryFields(s);
+    if (numbers.size() != fields.size() + 1)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 total = numbers[0].toLongLong(&ok);
+    for (qsizetype i = 0; ok && i < fields.size(); ++i)
+        *fields[i] = numbers[i + 1].toInt(&ok);
+    return ok ? std::optional(std::pair(s, total)) : std::nullopt;
+}
+
+bool HasStateTable(const QSqlDatabase& db)
+{
+    return db::Scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'WorldImport'"))
+               .toLongLong()
+        > 0;
+}
+
+// The summary and row total kept by the last import when nothing can have
+// changed since; reads only.
+std::optional<std::pair<WorldImportSummary, qint64>> UnchangedSince(const QSqlDatabase& db, const QByteArray& fingerprint)
+{
+    if (fingerprint.isEmpty())
+        return std::nullopt;
+    // The state and the counter read under one read lock: no other
+    // connection can commit between the two.
+    db::Transaction reading(db);
+    if (!HasStateTable(db))
+        return std::nullopt;
+    db::DirectQuery state(db, QStringLiteral("SELECT Fingerprint, ChangeCounter, Summary FROM WorldImport"));
+    if (!state.next() || state.text(0).toLatin1() != fingerprint)
+        return std::nullopt;
+    const auto counter = db::FileChangeCounter(db);
+    if (!counter || state.isNull(1) || quint32(state.integer(1)) != *counter)
+        return std::nullopt;
+    return SummaryFromText(state.text(2));
+}
+
+// Inside the import's transaction, after its last write: the state a rerun
+// may rely on, or none when it may not.
+void KeepState(const QSqlDatabase& db, const QByteArray& fingerprint, const WorldImportSummary& summary, qint64 total,
+               bool settled)
+{
+    db::Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS WorldImport (\n"
+                                "  Fingerprint TEXT NOT NULL,    -- of the inputs the last import read\n"
+                                "  ChangeCounter INTEGER,        -- the file's change counter after its commit\n"
+                                "  Summary TEXT NOT NULL         -- a rerun's row total and summary counts\n"
+                                ")"));
+    db::Exec(db, QStringLiteral("DELETE FROM WorldImport"));
+    // The commit raises the counter the file holds now by one. No page of
+    // the file is written before the commit (the program's connections never
+    // spill their cache), so the file still holds the value before this
+    // transaction.
+    const auto counter = db::FileChangeCounter(db);
+    if (fingerprint.isEmpty() || !settled || !counter)
+        return;
+    db::Exec(db, QStringLiteral("INSERT INTO WorldImport (Fingerprint, ChangeCounter, Summary) VALUES (?, ?, ?)"),
+             {QString::fromLatin1(fingerprint), qint64(quint32(*counter + 1)), SummaryText(RerunSummary(summary), total)});
+}
+
 }  // namespace
 
 WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& options,
@@ -619,11 +785,22 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
                                .arg(QDir::toNativeSeparators(options.magDecTable), reason);
             return result;
         }
+        const QByteArray fingerprint = Fingerprint(options, countries);
+        if (const auto kept = UnchangedSince(db, fingerprint)) {
+            if (progress && !(progress(Tr(phrase::WorldReading), 0, 0)
+                              && progress(Tr(phrase::WorldSaving), kept->second, kept->second)))
+                throw Cancelled{};
+            result.summary = kept->first;
+            result.outcome = WorldImportResult::Outcome::Done;
+            return result;
+        }
         const Inputs in = ReadInputs(options, countries, progress);
         const qint64 total = in.airports.rows.size() + in.runways.rows.size() + in.navaids.rows.size();
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);
         result.summary = importer.run(in);
+        if (importer.wroteRows())
+            KeepState(db, fingerprint, result.summary, total, importer.settled());
         transaction.commit();
         result.outcome = WorldImportResult::Outcome::Done;
     } catch (const Cancelled&) {
