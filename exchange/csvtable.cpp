@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace arvel::exchange {
 namespace {
@@ -37,6 +38,26 @@ Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, Field
         return Record::End;
     const char* const bytes = data.constData();
     for (;;) {
+        // Most fields of a quoting file are one quoted run: the bytes between
+        // the quotes are the field, no copy needed.
+        if (pos < size && bytes[pos] == '"') {
+            const char* close = static_cast<const char*>(std::memchr(bytes + pos + 1, '"', size_t(size - pos - 1)));
+            const qsizetype after = close ? close - bytes + 1 : size;
+            if (close && (after == size || bytes[after] == ',' || bytes[after] == '\n' || bytes[after] == '\r')) {
+                line += std::count(bytes + pos + 1, close, '\n');
+                fields.views.append(QByteArrayView(bytes + pos + 1, close - bytes - pos - 1));
+                pos = after;
+                if (pos >= size)
+                    return Record::Read;
+                const char end = bytes[pos++];
+                if (end == ',')
+                    continue;
+                ++line;
+                if (end == '\r' && pos < size && bytes[pos] == '\n')
+                    ++pos;
+                return Record::Read;
+            }
+        }
         // One field: a quoted one up to its closing quote, else up to a
         // comma or a line end. Text after a closing quote (which a well-formed
         // file never has) joins the field, as it always did.
@@ -114,6 +135,43 @@ void SetError(QString* error, const QString& text)
 
 }  // namespace
 
+// Fills a table of CsvForm::Bytes.
+struct CsvBuilder
+{
+    CsvTable& table;
+    const QByteArray& text;
+
+    void begin(qsizetype width)
+    {
+        table.m_text = text;
+        table.m_width = width;
+    }
+    void add(const Fields& fields)
+    {
+        const char* const base = text.constData();
+        for (const QByteArrayView f : fields.views) {
+            if (f.data() >= base && f.data() + f.size() <= base + text.size()) {
+                table.m_fields.push_back({quint32(f.data() - base), quint32(f.size())});
+            } else {
+                table.m_fields.push_back({quint32(table.m_extra.size()) | CsvTable::kExtra, quint32(f.size())});
+                table.m_extra.append(f);
+            }
+        }
+    }
+};
+
+qsizetype CsvTable::column(const QString& name) const
+{
+    for (const auto& [known, index] : std::as_const(m_columns)) {
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return index;
+    }
+    const qsizetype index = header.indexOf(name);
+    if (m_columns.size() < 64)
+        m_columns.append({name, index});
+    return index;
+}
+
 QString CsvTable::value(qsizetype row, const QString& name) const
 {
     return value(row, column(name));
@@ -121,12 +179,26 @@ QString CsvTable::value(qsizetype row, const QString& name) const
 
 QString CsvTable::value(qsizetype row, qsizetype c) const
 {
+    if (m_width > 0)
+        return QString::fromUtf8(bytes(row, c));
     if (c < 0 || row < 0 || row >= rows.size() || c >= rows[row].size())
         return {};
     return rows[row][c];
 }
 
-std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter, QString* error)
+QByteArray CsvTable::bytes(qsizetype row, qsizetype c) const
+{
+    if (m_width == 0)
+        return value(row, c).toUtf8();
+    if (c < 0 || c >= m_width || row < 0 || row >= rowCount())
+        return {};
+    const Span s = m_fields[size_t(row * m_width + c)];
+    if (s.start & kExtra)
+        return QByteArray::fromRawData(m_extra.constData() + (s.start & ~kExtra), s.size);
+    return QByteArray::fromRawData(m_text.constData() + s.start, s.size);
+}
+
+std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter, QString* error, CsvForm form)
 {
     qsizetype pos = 0;
     qsizetype line = 0;
@@ -160,7 +232,7 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
             SetError(error, QStringLiteral("no column %1").arg(c.column));
             return std::nullopt;
         }
-        Key key{column, {}};
+        Key key{column, c.utf8};
         for (const QString& v : c.values)
             key.values.insert(v.toUtf8());
         keys.append(std::move(key));
@@ -174,6 +246,10 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
         return true;
     };
     const qsizetype width = table.header.size();
+    CsvBuilder builder{table, utf8};
+    const bool asBytes = form == CsvForm::Bytes && width > 0;
+    if (asBytes)
+        builder.begin(width);
     for (;;) {
         const qsizetype first = line + 1;
         const Record r = NextRecord(utf8, pos, line, fields);
@@ -196,7 +272,10 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
         }
         if (!kept(fields))
             continue;
-        table.rows << Decode(fields);
+        if (asBytes)
+            builder.add(fields);
+        else
+            table.rows << Decode(fields);
     }
     return table;
 }
@@ -283,7 +362,7 @@ std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error)
     return data;
 }
 
-std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter, QString* error)
+std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter, QString* error, CsvForm form)
 {
     QByteArray data;
     if (path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
@@ -300,7 +379,7 @@ std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter
         data = file.readAll();
     }
     QString parseError;
-    auto table = ParseCsv(data, filter, &parseError);
+    auto table = ParseCsv(data, filter, &parseError, form);
     if (!table)
         SetError(error, QStringLiteral("%1: %2").arg(path, parseError));
     return table;

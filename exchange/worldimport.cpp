@@ -428,7 +428,7 @@ private:
     {
         QHash<QString, double> atis;  // by airport id: the first ATIS frequency of the airport
         const qsizetype ref = in.frequencies.column(QStringLiteral("airport_ref"));
-        for (qsizetype r = 0; r < in.frequencies.rows.size(); ++r) {
+        for (qsizetype r = 0; r < in.frequencies.rowCount(); ++r) {
             const QString airport = in.frequencies.value(r, ref);
             if (!atis.contains(airport)) {
                 if (const auto f = AtisFrequency(in.frequencies, r))
@@ -437,7 +437,7 @@ private:
         }
         const QString stage = Tr(phrase::WorldAirports);
         report(stage);
-        for (qsizetype r = 0; r < in.airports.rows.size(); ++r) {
+        for (qsizetype r = 0; r < in.airports.rowCount(); ++r) {
             step(stage);
             RowFault fault = RowFault::None;
             const auto p = AirportPoint(in.airports, r, &fault);
@@ -458,7 +458,7 @@ private:
         const QString stage = Tr(phrase::WorldRunways);
         report(stage);
         const qsizetype ref = runways.column(QStringLiteral("airport_ref"));
-        for (qsizetype r = 0; r < runways.rows.size(); ++r) {
+        for (qsizetype r = 0; r < runways.rowCount(); ++r) {
             step(stage);
             // Runways go with their airport: none for an airport left out.
             const auto airport = m_airports.constFind(runways.value(r, ref));
@@ -474,7 +474,7 @@ private:
         const QString stage = Tr(phrase::WorldNavaids);
         report(stage);
         const qsizetype type = navaids.column(QStringLiteral("type"));
-        for (qsizetype r = 0; r < navaids.rows.size(); ++r) {
+        for (qsizetype r = 0; r < navaids.rowCount(); ++r) {
             step(stage);
             RowFault fault = RowFault::None;
             switch (UseOfNavaid(navaids.value(r, type))) {
@@ -554,18 +554,19 @@ public:
 CsvTable Read(const QString& path, const CsvFilter& filter)
 {
     QString error;
-    auto table = ReadCsvFile(path, filter, &error);
+    auto table = ReadCsvFile(path, filter, &error, CsvForm::Bytes);
     if (!table)
         throw InputError{error};
     return std::move(*table);
 }
 
-QSet<QString> ColumnValues(const CsvTable& table, const QString& column)
+QSet<QByteArray> ColumnValues(const CsvTable& table, const QString& column)
 {
-    QSet<QString> out;
+    QSet<QByteArray> out;
     const qsizetype c = table.column(column);
-    for (qsizetype r = 0; r < table.rows.size(); ++r)
-        out.insert(table.value(r, c));
+    out.reserve(table.rowCount());
+    for (qsizetype r = 0; r < table.rowCount(); ++r)
+        out.insert(table.bytes(r, c));
     return out;
 }
 
@@ -622,11 +623,11 @@ Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countr
         navaids.where(QStringLiteral("iso_country"), countries);
     }
     in.airports = Read(data + kAirportsFile, airports.needs(kAirportsNeeded));
-    const QSet<QString> ids = ColumnValues(in.airports, QStringLiteral("id"));
+    const QSet<QByteArray> ids = ColumnValues(in.airports, QStringLiteral("id"));
     tell();
-    in.frequencies = Read(data + kFrequenciesFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kFrequenciesNeeded));
+    in.frequencies = Read(data + kFrequenciesFile, CsvFilter().whereUtf8(QStringLiteral("airport_ref"), ids).needs(kFrequenciesNeeded));
     tell();
-    in.runways = Read(data + kRunwaysFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kRunwaysNeeded));
+    in.runways = Read(data + kRunwaysFile, CsvFilter().whereUtf8(QStringLiteral("airport_ref"), ids).needs(kRunwaysNeeded));
     tell();
     in.navaids = Read(data + kNavaidsFile, navaids.needs(kNavaidsNeeded));
     return in;
@@ -795,7 +796,7 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
             return result;
         }
         const Inputs in = ReadInputs(options, countries, progress);
-        const qint64 total = in.airports.rows.size() + in.runways.rows.size() + in.navaids.rows.size();
+        const qint64 total = in.airports.rowCount() + in.runways.rowCount() + in.navaids.rowCount();
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);
         result.summary = importer.run(in);
