@@ -130,6 +130,9 @@ std::optional<Place> PlaceOf(const QByteArray& latText, const QByteArray& lonTex
 
 nav::Position PositionOf(const QString& lat, const QString& lon)
 {
+    // The stored form is read from its fixed digits: the same value.
+    if (const auto p = nav::ReadStoredPosition(lat, lon))
+        return *p;
     return {nav::StoredCoordToRadians(lat), nav::StoredCoordToRadians(lon)};
 }
 

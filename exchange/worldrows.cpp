@@ -39,22 +39,17 @@ QString Coordinate(const QString& field)
     return QStringLiteral("REPLACE(%1, ',', '.')").arg(field);
 }
 
-// The rows recorded, joined to their tables; the values are read as the rows
-// stand when the bookkeeping is written.
-QString BookSql()
+// The rows of one kind recorded, joined to their table; the values are read
+// as the rows stand when the bookkeeping is written. Each row gets the rowid
+// it would have had if booked at once (the first free one after `?` plus its
+// place among all recorded), and the rows are read in that order, which is
+// the staging table's own: no sort.
+QString BookSql(const QString& kind, const QString& names)
 {
-    QStringList parts;
-    const std::pair<QString, QString> kinds[] = {{kAirportKind, QStringLiteral("'Airport', 'Navaid'")},
-                                                 {kRunwayKind, QStringLiteral("'Runway'")},
-                                                 {kBeaconKind, QStringLiteral("'Beacon'")}};
-    for (const auto& [kind, names] : kinds) {
-        parts << QStringLiteral("SELECT r.rowid AS Seq, r.Kind, r.Source, t.Code, %1 AS Written "
-                                "FROM temp.WorldRowsToBook r JOIN %2 t ON t.Code = r.Code WHERE r.Kind IN (%3)")
-                     .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind), names);
-    }
-    return QStringLiteral("INSERT OR REPLACE INTO WorldRows (Kind, Source, Code, Written) "
-                          "SELECT Kind, Source, Code, Written FROM (%1) ORDER BY Seq")
-        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    return QStringLiteral("INSERT OR REPLACE INTO WorldRows (rowid, Kind, Source, Code, Written) "
+                          "SELECT ? + r.rowid, r.Kind, r.Source, t.Code, %1 "
+                          "FROM temp.WorldRowsToBook r JOIN %2 t ON t.Code = r.Code WHERE r.Kind IN (%3) ORDER BY r.rowid")
+        .arg(WrittenValuesSql(kind, QStringLiteral("t")), TableOfKind(kind), names);
 }
 
 // Rows of the bookkeeping sent to SQLite by one statement.
@@ -184,7 +179,12 @@ void WorldRowWriter::bookRecorded()
             at += rows;
         }
     }
-    db::Exec(m_db, BookSql());
+    const qint64 last = db::Scalar(m_db, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM WorldRows")).toLongLong();
+    const std::pair<QString, QString> kinds[] = {{kAirportKind, QStringLiteral("'Airport', 'Navaid'")},
+                                                 {kRunwayKind, QStringLiteral("'Runway'")},
+                                                 {kBeaconKind, QStringLiteral("'Beacon'")}};
+    for (const auto& [kind, names] : kinds)
+        db::Exec(m_db, BookSql(kind, names), {last});
     db::Exec(m_db, QStringLiteral("DELETE FROM temp.WorldRowsToBook"));
     m_recorded.clear();
 }
