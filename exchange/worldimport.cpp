@@ -36,10 +36,83 @@ struct InputError
     QString text;
 };
 
-QString Key(const QString& kind, const QString& source)
+// The data row a database row was made from: its kind and the data's id.
+// The published ids are numbers (a runway end's with "/le" or "/he"); packed
+// into one 64-bit key they cost far less to hash and keep than their texts,
+// which the rows of a whole world made the larger part of the import's own
+// work. Any other id is kept as text.
+template <class Value>
+class BySource
 {
-    return kind + u'/' + source;
+public:
+    // The entry, made empty when there is none.
+    template <class Text>
+    Value& operator()(int kind, const Text& source)
+    {
+        if (const auto key = Packed(kind, source))
+            return m_numbers[*key];
+        return m_texts[TextKey(kind, source)];
+    }
+    // The entry, or null.
+    template <class Text>
+    const Value* find(int kind, const Text& source) const
+    {
+        if (const auto key = Packed(kind, source)) {
+            const auto it = m_numbers.constFind(*key);
+            return it == m_numbers.cend() ? nullptr : &*it;
+        }
+        const auto it = m_texts.constFind(TextKey(kind, source));
+        return it == m_texts.cend() ? nullptr : &*it;
+    }
+    void reserve(qsizetype n) { m_numbers.reserve(n); }
+
+private:
+    static QString TextKey(int kind, const QString& source) { return QString::number(kind) + u'/' + source; }
+    static QString TextKey(int kind, const QByteArray& source) { return TextKey(kind, QString::fromUtf8(source)); }
+
+    // Digits without a leading zero, at most 15 of them, then nothing or
+    // "/le" or "/he".
+    static char16_t At(const QString& text, qsizetype i) { return text[i].unicode(); }
+    static char16_t At(const QByteArray& text, qsizetype i) { return uchar(text[i]); }
+
+    template <class Text>
+    static std::optional<quint64> Packed(int kind, const Text& source)
+    {
+        const qsizetype n = source.size();
+        qsizetype digits = 0;
+        quint64 number = 0;
+        while (digits < n && digits < 16 && At(source, digits) >= u'0' && At(source, digits) <= u'9') {
+            number = number * 10 + quint64(At(source, digits) - u'0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 15 || (digits > 1 && At(source, 0) == u'0'))
+            return std::nullopt;
+        quint64 end = 0;
+        if (digits + 3 == n && At(source, digits) == u'/' && At(source, digits + 2) == u'e'
+            && (At(source, digits + 1) == u'l' || At(source, digits + 1) == u'h'))
+            end = At(source, digits + 1) == u'l' ? 1 : 2;
+        else if (digits != n)
+            return std::nullopt;
+        return (number << 4) | (end << 2) | quint64(kind);
+    }
+
+    QHash<quint64, Value> m_numbers;
+    QHash<QString, Value> m_texts;
+};
+
+int KindIndex(const QString& kind)
+{
+    return kind == kAirportKind ? 0 : kind == kNavaidKind ? 1 : kind == kBeaconKind ? 2 : 3;
 }
+
+// What the bookkeeping tells of a data row, and what this run did with it.
+struct Made
+{
+    qint64 code = 0;          // the row made from it; 0: none
+    bool edited = false;      // changed by the user since it was written
+    bool unrecorded = false;  // bookkept before the written values were
+    bool placed = false;      // placed by this run
+};
 
 bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
 {
@@ -139,14 +212,12 @@ private:
         while (kept.next()) {
             const qint64 code = kept.integer(2);
             const QString kind = kept.text(0);
-            const QString key = Key(kind, kept.text(1));
-            m_made.insert(key, code);
+            Made& made = m_made(KindIndex(kind), kept.text(1));
+            made.code = code;
             const auto state = static_cast<WorldRowState>(kept.integer(3));
-            if (state == WorldRowState::Edited)
-                m_edited.insert(key);
+            made.edited = state == WorldRowState::Edited;
             // Bookkept before the written values were: they are taken now.
-            if (state == WorldRowState::Written && kept.integer(4) != 0)
-                m_unrecorded.insert(key);
+            made.unrecorded = state == WorldRowState::Written && kept.integer(4) != 0;
             if (kind == kBeaconKind)
                 m_madeBeacons.insert(code);
             else if (kind != kRunwayKind)
@@ -241,32 +312,34 @@ private:
         return true;
     }
 
-    void remember(const QString& kind, const QString& source, qint64 code)
+    void remember(const QString& kind, const QString& source, Made& made, qint64 code)
     {
         m_writer->record(kind, source, code);
-        m_made.insert(Key(kind, source), code);
+        made.code = code;
     }
 
-    // A data row giving the same row as an earlier one of this run: a rerun
-    // could then find something to change, so no later run may skip the
-    // comparison on the strength of this one.
-    void notePlaced(const QString& key)
+    // The bookkeeping of a data row about to be placed. A data row giving
+    // the same row as an earlier one of this run makes a rerun find
+    // something to change again: no later run may then skip the comparison
+    // on the strength of this one.
+    Made& placing(const QString& kind, const QString& source)
     {
-        if (!m_placed.contains(key))
-            m_placed.insert(key);
-        else
+        Made& made = m_made(KindIndex(kind), source);
+        if (made.placed)
             m_repeatedKeys = true;
+        made.placed = true;
+        return made;
     }
 
     // A row the import made and the user changed or deleted since is the
     // user's: it is counted and left as it is. True for such a row.
-    bool usersNow(const QString& key, bool deleted)
+    bool usersNow(const Made& made, bool deleted)
     {
         if (deleted) {
             ++m_summary.keptDeleted;
             return true;
         }
-        if (m_edited.contains(key)) {
+        if (made.edited) {
             ++m_summary.keptEdited;
             return true;
         }
@@ -274,10 +347,10 @@ private:
     }
 
     // An unchanged row whose written values were never booked gets them now.
-    void unchanged(const QString& kind, const QString& source, qint64 code, WorldImportCounts& counts)
+    void unchanged(const QString& kind, const QString& source, Made& made, WorldImportCounts& counts)
     {
-        if (m_unrecorded.contains(Key(kind, source)))
-            remember(kind, source, code);
+        if (made.unrecorded)
+            remember(kind, source, made, made.code);
         ++counts.unchanged;
     }
 
@@ -285,19 +358,18 @@ private:
     std::optional<qint64> placePoint(const QString& kind, const WorldPoint& p, std::optional<double> atis,
                                      WorldImportCounts& counts)
     {
-        const QString key = Key(kind, p.source);
-        notePlaced(key);
+        Made& made = placing(kind, p.source);
         const QString identity = PointIdentity(p);
-        const qint64 existing = m_made.value(key, 0);
+        const qint64 existing = made.code;
         const auto row = m_points.find(existing);
-        if (existing != 0 && usersNow(key, row == m_points.end()))
+        if (existing != 0 && usersNow(made, row == m_points.end()))
             return row == m_points.end() ? std::nullopt : std::optional<qint64>(existing);
         if (existing == 0) {
             if (taken(m_pointIdentities, m_madePoints, identity, 0))
                 return std::nullopt;
             const double ms = m_table.at(p.lat, p.lon);
             const qint64 code = m_writer->insertPoint(p, ms, atis);
-            remember(kind, p.source, code);
+            remember(kind, p.source, made, code);
             m_madePoints.insert(code);
             m_pointIdentities.insert(identity, code);
             m_points.insert(code, PointRow{p.id, p.type, p.name, p.freq, p.lat, p.lon, ms, false, p.elevationFt, atis});
@@ -322,7 +394,7 @@ private:
         if (moved || old.id != data.id || old.type != data.type || old.name != data.name || old.freq != data.freq
             || !SameNumber(old.h, data.elevationFt) || !SameNumber(old.atis, atis)) {
             m_writer->updatePoint(existing, data, ms, atis);
-            remember(kind, p.source, existing);
+            remember(kind, p.source, made, existing);
             if (moved)
                 m_movedPoints.insert(existing);
             m_pointIdentities.remove(old.identity());
@@ -330,18 +402,17 @@ private:
             old = PointRow{data.id, data.type, data.name, data.freq, data.lat, data.lon, ms, old.typed, data.elevationFt, atis};
             ++counts.updated;
         } else {
-            unchanged(kind, p.source, existing, counts);
+            unchanged(kind, p.source, made, counts);
         }
         return existing;
     }
 
     void placeRunway(const WorldRunwayEnd& end, qint64 airport, double airportMs)
     {
-        const QString key = Key(kRunwayKind, end.source);
-        notePlaced(key);
-        const qint64 existing = m_made.value(key, 0);
+        Made& made = placing(kRunwayKind, end.source);
+        const qint64 existing = made.code;
         const auto row = m_runways.find(existing);
-        if (existing != 0 && usersNow(key, row == m_runways.end()))
+        if (existing != 0 && usersNow(made, row == m_runways.end()))
             return;
         if (existing == 0) {
             if (m_runwaysOf.value(airport) >= kMaxRunways) {
@@ -349,7 +420,7 @@ private:
                 return;
             }
             const RunwayValues v = RunwayRowValues(end, m_table, airportMs);
-            remember(kRunwayKind, end.source, m_writer->insertRunway(airport, v));
+            remember(kRunwayKind, end.source, made, m_writer->insertRunway(airport, v));
             ++m_runwaysOf[airport];
             ++m_summary.runways.added;
             return;
@@ -371,30 +442,29 @@ private:
             || !SameNumber(old.values.tms, v.tms);
         if (geometry || old.ap != airport || old.values.designator != v.designator) {
             m_writer->updateRunway(existing, airport, v, geometry);
-            remember(kRunwayKind, end.source, existing);
+            remember(kRunwayKind, end.source, made, existing);
             old.ap = airport;
             old.values = v;
             ++m_summary.runways.updated;
         } else {
-            unchanged(kRunwayKind, end.source, existing, m_summary.runways);
+            unchanged(kRunwayKind, end.source, made, m_summary.runways);
         }
     }
 
     void placeBeacon(const WorldBeacon& b)
     {
-        const QString key = Key(kBeaconKind, b.source);
-        notePlaced(key);
+        Made& made = placing(kBeaconKind, b.source);
         const QString identity = BeaconIdentity(b);
-        const qint64 existing = m_made.value(key, 0);
+        const qint64 existing = made.code;
         const auto row = m_beacons.find(existing);
         WorldImportCounts& counts = m_summary.beacons;
-        if (existing != 0 && usersNow(key, row == m_beacons.end()))
+        if (existing != 0 && usersNow(made, row == m_beacons.end()))
             return;
         if (existing == 0) {
             if (taken(m_beaconIdentities, m_madeBeacons, identity, 0))
                 return;
             const qint64 code = m_writer->insertBeacon(b);
-            remember(kBeaconKind, b.source, code);
+            remember(kBeaconKind, b.source, made, code);
             m_madeBeacons.insert(code);
             m_beaconIdentities.insert(identity, code);
             m_beacons.insert(code, BeaconRow{b, true, false});
@@ -410,7 +480,7 @@ private:
         if (moved || old.channel || o.id != b.id || o.name != b.name || o.freqMhz != b.freqMhz
             || o.rangeKm != b.rangeKm) {
             m_writer->updateBeacon(existing, b);
-            remember(kBeaconKind, b.source, existing);
+            remember(kBeaconKind, b.source, made, existing);
             if (moved)
                 m_changedBeacons.insert(existing);
             m_beaconIdentities.remove(old.identity());
@@ -418,7 +488,7 @@ private:
             old = BeaconRow{b, true, false};
             ++counts.updated;
         } else {
-            unchanged(kBeaconKind, b.source, existing, counts);
+            unchanged(kBeaconKind, b.source, made, counts);
         }
     }
 
@@ -449,7 +519,7 @@ private:
             const auto code =
                 placePoint(kAirportKind, *p, a == atis.cend() ? std::nullopt : std::optional<double>(*a), m_summary.airports);
             if (code)
-                m_airports.insert(p->source, {*code, m_points.value(*code).ms});
+                m_airports(0, p->source) = {*code, m_points.value(*code).ms};
         }
     }
 
@@ -461,8 +531,8 @@ private:
         for (qsizetype r = 0; r < runways.rowCount(); ++r) {
             step(stage);
             // Runways go with their airport: none for an airport left out.
-            const auto airport = m_airports.constFind(runways.value(r, ref));
-            if (airport == m_airports.cend())
+            const Airport* airport = m_airports.find(0, runways.bytes(r, ref));
+            if (!airport)
                 continue;
             for (const WorldRunwayEnd& end : RunwayEnds(runways, r))
                 placeRunway(end, airport->code, airport->ms);
@@ -517,8 +587,8 @@ private:
 
     struct Airport
     {
-        qint64 code;
-        double ms;
+        qint64 code = 0;
+        double ms = 0;
     };
 
     QSqlDatabase m_db;
@@ -530,9 +600,7 @@ private:
     WorldRowWriter* m_writer = nullptr;
     WorldImportSummary m_summary;
 
-    QHash<QString, qint64> m_made;  // Key(kind, source) -> Code
-    QSet<QString> m_edited;         // Keys of the rows the user changed since they were written
-    QSet<QString> m_unrecorded;     // Keys of rows bookkept without their written values
+    BySource<Made> m_made;
     QSet<qint64> m_madePoints, m_madeBeacons;  // Codes of the Punkts and RSBN rows made
     QHash<qint64, PointRow> m_points;
     QHash<QString, qint64> m_pointIdentities;
@@ -540,9 +608,8 @@ private:
     QHash<qint64, int> m_runwaysOf;  // runway rows by airport Code
     QHash<qint64, BeaconRow> m_beacons;
     QHash<QString, qint64> m_beaconIdentities;  // VOR-DME beacons only
-    QHash<QString, Airport> m_airports;  // the airports imported now, by data id
+    BySource<Airport> m_airports;  // the airports imported now, by data id
     QSet<qint64> m_movedPoints, m_changedBeacons;
-    QSet<QString> m_placed;  // Keys placed by this run
     bool m_repeatedKeys = false;
 
 public:
