@@ -725,7 +725,8 @@ constexpr char kStateFormat[] = "world import 1";
 // chosen; empty when a file cannot be read (the import then says why).
 QByteArray Fingerprint(const WorldImportOptions& options, const QSet<QString>& countries)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A change detector, not a seal: MD5 reads the few megabytes fastest.
+    QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(QByteArrayView(kStateFormat));
     const QString data = WithTrailingSlash(options.dataFolder);
     for (const QString& path : {data + kAirportsFile, data + kFrequenciesFile, data + kRunwaysFile,

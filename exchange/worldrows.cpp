@@ -9,21 +9,6 @@
 namespace arvel::exchange {
 namespace {
 
-QVariant NullText()
-{
-    return QVariant(QMetaType(QMetaType::QString));
-}
-
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? NullText() : QVariant(text);
-}
-
-QVariant NumberOrNull(const std::optional<double>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
-}
-
 QString Real(const QString& field)
 {
     return QStringLiteral("CAST(%1 AS REAL)").arg(field);
@@ -190,60 +175,107 @@ void WorldRowWriter::bookRecorded()
 }
 
 namespace {
-
-// The fields a statement sets, in the order of its "?"; an update adds the Code.
-QVariantList PointValues(const WorldPoint& p, double ms, std::optional<double> atis)
-{
-    return {p.id, p.type, TextOrNull(p.name), TextOrNull(p.freq), p.lat, p.lon, ms, NumberOrNull(p.elevationFt),
-            NumberOrNull(atis)};
-}
-
-QVariantList RunwayValuesOf(qint64 airport, const RunwayValues& v)
-{
-    return {airport, v.designator, NumberOrNull(v.course), v.threshold, TextOrNull(v.tlat), TextOrNull(v.tlon),
-            NumberOrNull(v.tms)};
-}
-
-QVariantList BeaconValues(const WorldBeacon& b)
-{
-    return {b.id, TextOrNull(b.name), b.lat, b.lon, b.freqMhz, b.angle, b.rangeKm};
-}
-
+constexpr auto kNullWhenEmpty = WorldRowValues::Text::NullWhenEmpty;
 }  // namespace
+
+WorldRowValues& WorldRowValues::start()
+{
+    m_values.clear();
+    m_texts.clear();
+    m_bytes.clear();
+    return *this;
+}
+
+WorldRowValues& WorldRowValues::add(const QString& text, Text how)
+{
+    if (how == WorldRowValues::Text::NullWhenEmpty ? text.isEmpty() : text.isNull())
+        return add(db::BoundNumber());
+    const qsizetype from = qsizetype(m_bytes.size());
+    m_bytes.resize(size_t(from + 3 * text.size()));
+    char* out = m_bytes.data() + from;
+    // Nearly every text is ASCII: copied as it is.
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const inEnd = in + text.size();
+    while (in < inEnd && *in < 0x80)
+        *out++ = char(*in++);
+    if (in < inEnd)
+        out = m_encoder.appendToBuffer(out, QStringView(in, inEnd - in));
+    m_bytes.resize(size_t(out - m_bytes.data()));
+    m_texts.push_back({qsizetype(m_values.size()), from, qsizetype(m_bytes.size()) - from});
+    m_values.push_back({});
+    return *this;
+}
+
+WorldRowValues& WorldRowValues::add(const db::BoundNumber& number)
+{
+    m_values.push_back(number);
+    return *this;
+}
+
+std::span<const db::BoundValue> WorldRowValues::values()
+{
+    // The views are made last: the bytes may have moved while they grew.
+    for (const Encoded& t : m_texts)
+        m_values[size_t(t.value)] = db::BoundValue::utf8(QByteArrayView(m_bytes.data() + t.from, t.size));
+    return m_values;
+}
+
+// The fields a statement sets, in the order of its "?"; an update adds the
+// Code. Texts go to SQLite as UTF-8, as the file stores them (bound as UTF-16,
+// each was copied and converted again by SQLite).
+WorldRowValues& WorldRowWriter::pointValues(const WorldPoint& p, double ms, std::optional<double> atis)
+{
+    return m_row.start()
+        .add(p.id).add(p.type).add(p.name, kNullWhenEmpty).add(p.freq, kNullWhenEmpty)
+        .add(p.lat).add(p.lon).add(ms).add(p.elevationFt).add(atis);
+}
+
+WorldRowValues& WorldRowWriter::runwayValues(qint64 airport, const RunwayValues& v)
+{
+    return m_row.start()
+        .add(airport).add(v.designator).add(v.course).add(qint64(v.threshold))
+        .add(v.tlat, kNullWhenEmpty).add(v.tlon, kNullWhenEmpty).add(v.tms);
+}
+
+WorldRowValues& WorldRowWriter::beaconValues(const WorldBeacon& b)
+{
+    return m_row.start()
+        .add(b.id).add(b.name, kNullWhenEmpty).add(b.lat).add(b.lon).add(b.freqMhz).add(b.angle).add(b.rangeKm);
+}
 
 qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_insertPoint.run(PointValues(p, ms, atis));
+    m_insertPoint.run(pointValues(p, ms, atis).values());
     return m_insertPoint.lastInsertId();
 }
 
 void WorldRowWriter::updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_updatePoint.run(PointValues(p, ms, atis) << code);
+    m_updatePoint.run(pointValues(p, ms, atis).add(code).values());
 }
 
 qint64 WorldRowWriter::insertRunway(qint64 airport, const RunwayValues& v)
 {
-    m_insertRunway.run(RunwayValuesOf(airport, v));
+    m_insertRunway.run(runwayValues(airport, v).values());
     return m_insertRunway.lastInsertId();
 }
 
 void WorldRowWriter::updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection)
 {
-    m_updateRunway.run(RunwayValuesOf(airport, v) << code);
+    m_updateRunway.run(runwayValues(airport, v).add(code).values());
     if (clearCorrection)
         m_clearCorrection.run({code});
 }
 
 qint64 WorldRowWriter::insertBeacon(const WorldBeacon& b)
 {
-    m_insertBeacon.run(BeaconValues(b));
+    m_insertBeacon.run(beaconValues(b).values());
     return m_insertBeacon.lastInsertId();
 }
 
 void WorldRowWriter::updateBeacon(qint64 code, const WorldBeacon& b)
 {
-    m_updateBeacon.run(BeaconValues(b) << code);
+    m_updateBeacon.run(beaconValues(b).add(code).values());
 }
 
 }  // namespace arvel::exchange

@@ -5,8 +5,11 @@
 #include "exchange/worlddata.h"
 
 #include <QSqlDatabase>
+#include <QStringEncoder>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace arvel::nav {
 class MagDecTable;
@@ -61,6 +64,33 @@ struct RunwayValues
 RunwayValues RunwayRowValues(const WorldRunwayEnd& end, const nav::MagDecTable& table, double airportDeclination,
                              std::optional<double> typedDeclination = std::nullopt);
 
+// The values of one row for a statement, built without a QVariant each:
+// texts encoded as UTF-8 into one buffer kept from row to row.
+class WorldRowValues
+{
+public:
+    enum class Text { NullWhenNull, NullWhenEmpty };
+
+    WorldRowValues& start();
+    WorldRowValues& add(const QString& text, Text how = Text::NullWhenNull);
+    WorldRowValues& add(const db::BoundNumber& number);
+    WorldRowValues& add(double number) { return add(db::BoundNumber(number)); }
+    WorldRowValues& add(qint64 number) { return add(db::BoundNumber(number)); }
+    WorldRowValues& add(const std::optional<double>& number) { return add(db::BoundNumber(number)); }
+    // Valid until the next start().
+    std::span<const db::BoundValue> values();
+
+private:
+    struct Encoded
+    {
+        qsizetype value, from, size;
+    };
+    std::vector<db::BoundValue> m_values;
+    std::vector<Encoded> m_texts;
+    std::vector<char> m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
 class WorldRowWriter
 {
 public:
@@ -96,6 +126,11 @@ public:
     void bookRecorded();
 
 private:
+    WorldRowValues& pointValues(const WorldPoint& p, double ms, std::optional<double> atis);
+    WorldRowValues& runwayValues(qint64 airport, const RunwayValues& v);
+    WorldRowValues& beaconValues(const WorldBeacon& b);
+
+    WorldRowValues m_row;
     // Straight through SQLite: a whole world is a quarter of a million rows,
     // and QtSql's binding cost more than SQLite's writing.
     db::RepeatedStatement m_insertPoint;
