@@ -304,6 +304,15 @@ std::optional<QByteArray> Gunzip(const QByteArray& gzip, QString* error)
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
     z.avail_in = uInt(gzip.size());
     QByteArray out;
+    // The last member's trailer tells its length (modulo 4 GiB): the whole
+    // when there is one member, as a published file has, so the text is not
+    // copied as it grows. Only a hint: a damaged trailer may claim anything,
+    // so no more than text compresses to is believed.
+    if (gzip.size() >= 18) {
+        const auto* t = reinterpret_cast<const uchar*>(gzip.constData() + gzip.size() - 4);
+        const qsizetype length = quint32(t[0]) | (quint32(t[1]) << 8) | (quint32(t[2]) << 16) | (quint32(t[3]) << 24);
+        out.reserve(std::min({length, 32 * gzip.size(), kMaxGunzipBytes}));
+    }
     char buffer[1 << 16];
     QString problem;
     for (;;) {

@@ -175,7 +175,9 @@ public:
     {
     }
 
-    WorldImportSummary run(const Inputs& in)
+    // Each file's table is let go once its rows are placed: the database's
+    // pages grow meanwhile.
+    WorldImportSummary run(Inputs in)
     {
         m_changesBefore = TotalChanges(m_db);
         EnsureWorldRowsTable(m_db);
@@ -184,8 +186,12 @@ public:
         m_writer = &writer;
 
         importAirports(in);
+        in.airports = {};
+        in.frequencies = {};
         importRunways(in.runways);
+        in.runways = {};
         importNavaids(in.navaids);
+        in.navaids = {};
         writer.bookRecorded();
 
         for (qint64 code : std::as_const(m_movedPoints))
@@ -496,14 +502,12 @@ private:
 
     void importAirports(const Inputs& in)
     {
-        QHash<QString, double> atis;  // by airport id: the first ATIS frequency of the airport
+        BySource<std::optional<double>> atis;  // by airport id: the first ATIS frequency of the airport
         const qsizetype ref = in.frequencies.column(QStringLiteral("airport_ref"));
         for (qsizetype r = 0; r < in.frequencies.rowCount(); ++r) {
-            const QString airport = in.frequencies.value(r, ref);
-            if (!atis.contains(airport)) {
-                if (const auto f = AtisFrequency(in.frequencies, r))
-                    atis.insert(airport, *f);
-            }
+            std::optional<double>& first = atis(0, in.frequencies.bytes(r, ref));
+            if (!first)
+                first = AtisFrequency(in.frequencies, r);
         }
         const QString stage = Tr(phrase::WorldAirports);
         report(stage);
@@ -515,9 +519,8 @@ private:
                 count(fault);
                 continue;
             }
-            const auto a = atis.constFind(p->source);
-            const auto code =
-                placePoint(kAirportKind, *p, a == atis.cend() ? std::nullopt : std::optional<double>(*a), m_summary.airports);
+            const std::optional<double>* a = atis.find(0, p->source);
+            const auto code = placePoint(kAirportKind, *p, a ? *a : std::nullopt, m_summary.airports);
             if (code)
                 m_airports(0, p->source) = {*code, m_points.value(*code).ms};
         }
@@ -863,11 +866,11 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
             result.outcome = WorldImportResult::Outcome::Done;
             return result;
         }
-        const Inputs in = ReadInputs(options, countries, progress);
+        Inputs in = ReadInputs(options, countries, progress);
         const qint64 total = in.airports.rowCount() + in.runways.rowCount() + in.navaids.rowCount();
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);
-        result.summary = importer.run(in);
+        result.summary = importer.run(std::move(in));
         if (importer.wroteRows())
             KeepState(db, fingerprint, result.summary, total, importer.settled());
         transaction.commit();

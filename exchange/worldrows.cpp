@@ -130,7 +130,7 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
 
 void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
 {
-    m_recorded.append({kind.toUtf8(), source.toUtf8(), code});
+    m_recorded.append({kind, source, code});
 }
 
 // One statement over all the rows: booking them one by one, each with its own
@@ -144,8 +144,6 @@ void WorldRowWriter::bookRecorded()
     {
         std::optional<db::RepeatedStatement> batch;
         std::optional<db::RepeatedStatement> single;
-        std::vector<db::BoundValue> values;
-        values.reserve(3 * kBookBatch);
         qsizetype at = 0;
         const qsizetype n = m_recorded.size();
         while (at < n) {
@@ -153,14 +151,12 @@ void WorldRowWriter::bookRecorded()
             std::optional<db::RepeatedStatement>& statement = rows == kBookBatch ? batch : single;
             if (!statement)
                 statement.emplace(m_db, StageSql(rows));
-            values.clear();
+            m_row.start();
             for (qsizetype i = at; i < at + rows; ++i) {
                 const Recorded& r = m_recorded[i];
-                values.push_back(db::BoundValue::utf8(r.kind));
-                values.push_back(db::BoundValue::utf8(r.source));
-                values.push_back(db::BoundNumber(r.code));
+                m_row.add(r.kind).add(r.source).add(r.code);
             }
-            statement->run(std::span<const db::BoundValue>(values));
+            statement->run(m_row.values());
             at += rows;
         }
     }

@@ -143,7 +143,7 @@ private:
     QSqlDatabase m_db;
     struct Recorded
     {
-        QByteArray kind, source;  // UTF-8
+        QString kind, source;  // shared with the caller's texts: nothing copied per row
         qint64 code;
     };
     QList<Recorded> m_recorded;
