@@ -183,6 +183,7 @@ public:
         EnsureWorldRowsTable(m_db);
         loadState();
         WorldRowWriter writer(m_db);
+        writer.insertInBatches();
         m_writer = &writer;
 
         importAirports(in);

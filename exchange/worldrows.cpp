@@ -128,6 +128,8 @@ WorldRowWriter::WorldRowWriter(const QSqlDatabase& db)
 {
 }
 
+WorldRowWriter::~WorldRowWriter() = default;
+
 void WorldRowWriter::record(const QString& kind, const QString& source, qint64 code)
 {
     m_recorded.append({kind, source, code});
@@ -137,6 +139,7 @@ void WorldRowWriter::record(const QString& kind, const QString& source, qint64 c
 // statement building its JSON, cost as much as writing the rows themselves.
 void WorldRowWriter::bookRecorded()
 {
+    flush();
     if (m_recorded.isEmpty())
         return;
     db::Exec(m_db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS WorldRowsToBook (Kind TEXT, Source TEXT, Code INTEGER)"));
@@ -219,59 +222,150 @@ std::span<const db::BoundValue> WorldRowValues::values()
 // The fields a statement sets, in the order of its "?"; an update adds the
 // Code. Texts go to SQLite as UTF-8, as the file stores them (bound as UTF-16,
 // each was copied and converted again by SQLite).
-WorldRowValues& WorldRowWriter::pointValues(const WorldPoint& p, double ms, std::optional<double> atis)
+WorldRowValues& WorldRowWriter::pointValues(WorldRowValues& row, const WorldPoint& p, double ms,
+                                            std::optional<double> atis)
 {
-    return m_row.start()
-        .add(p.id).add(p.type).add(p.name, kNullWhenEmpty).add(p.freq, kNullWhenEmpty)
+    return row.add(p.id).add(p.type).add(p.name, kNullWhenEmpty).add(p.freq, kNullWhenEmpty)
         .add(p.lat).add(p.lon).add(ms).add(p.elevationFt).add(atis);
 }
 
-WorldRowValues& WorldRowWriter::runwayValues(qint64 airport, const RunwayValues& v)
+WorldRowValues& WorldRowWriter::runwayValues(WorldRowValues& row, qint64 airport, const RunwayValues& v)
 {
-    return m_row.start()
-        .add(airport).add(v.designator).add(v.course).add(qint64(v.threshold))
+    return row.add(airport).add(v.designator).add(v.course).add(qint64(v.threshold))
         .add(v.tlat, kNullWhenEmpty).add(v.tlon, kNullWhenEmpty).add(v.tms);
 }
 
-WorldRowValues& WorldRowWriter::beaconValues(const WorldBeacon& b)
+WorldRowValues& WorldRowWriter::beaconValues(WorldRowValues& row, const WorldBeacon& b)
 {
-    return m_row.start()
-        .add(b.id).add(b.name, kNullWhenEmpty).add(b.lat).add(b.lon).add(b.freqMhz).add(b.angle).add(b.rangeKm);
+    return row.add(b.id).add(b.name, kNullWhenEmpty).add(b.lat).add(b.lon).add(b.freqMhz).add(b.angle).add(b.rangeKm);
 }
 
 qint64 WorldRowWriter::insertPoint(const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_insertPoint.run(pointValues(p, ms, atis).values());
+    if (m_newPoints) {
+        const qint64 code = m_newPoints->begin();
+        pointValues(m_newPoints->row(), p, ms, atis);
+        return code;
+    }
+    m_insertPoint.run(pointValues(m_row.start(), p, ms, atis).values());
     return m_insertPoint.lastInsertId();
 }
 
 void WorldRowWriter::updatePoint(qint64 code, const WorldPoint& p, double ms, std::optional<double> atis)
 {
-    m_updatePoint.run(pointValues(p, ms, atis).add(code).values());
+    if (m_newPoints)
+        m_newPoints->flush();
+    m_updatePoint.run(pointValues(m_row.start(), p, ms, atis).add(code).values());
 }
 
 qint64 WorldRowWriter::insertRunway(qint64 airport, const RunwayValues& v)
 {
-    m_insertRunway.run(runwayValues(airport, v).values());
+    if (m_newRunways) {
+        const qint64 code = m_newRunways->begin();
+        runwayValues(m_newRunways->row(), airport, v);
+        return code;
+    }
+    m_insertRunway.run(runwayValues(m_row.start(), airport, v).values());
     return m_insertRunway.lastInsertId();
 }
 
 void WorldRowWriter::updateRunway(qint64 code, qint64 airport, const RunwayValues& v, bool clearCorrection)
 {
-    m_updateRunway.run(runwayValues(airport, v).add(code).values());
+    if (m_newRunways)
+        m_newRunways->flush();
+    m_updateRunway.run(runwayValues(m_row.start(), airport, v).add(code).values());
     if (clearCorrection)
         m_clearCorrection.run({code});
 }
 
 qint64 WorldRowWriter::insertBeacon(const WorldBeacon& b)
 {
-    m_insertBeacon.run(beaconValues(b).values());
+    if (m_newBeacons) {
+        const qint64 code = m_newBeacons->begin();
+        beaconValues(m_newBeacons->row(), b);
+        return code;
+    }
+    m_insertBeacon.run(beaconValues(m_row.start(), b).values());
     return m_insertBeacon.lastInsertId();
 }
 
 void WorldRowWriter::updateBeacon(qint64 code, const WorldBeacon& b)
 {
-    m_updateBeacon.run(beaconValues(b).add(code).values());
+    if (m_newBeacons)
+        m_newBeacons->flush();
+    m_updateBeacon.run(beaconValues(m_row.start(), b).add(code).values());
+}
+
+void WorldRowWriter::insertInBatches()
+{
+    m_newPoints = std::make_unique<BatchedInsert>(m_db, QStringLiteral("Punkts"),
+                                                  QStringLiteral("ID, Type, Name, Freq, LAT, LON, MS, FHMS, H, ATIS"),
+                                                  QStringLiteral("?, ?, ?, ?, ?, ?, ?, FALSE, ?, ?"));
+    m_newRunways = std::make_unique<BatchedInsert>(m_db, QStringLiteral("Runways"),
+                                                   QStringLiteral("AP, Runway, TMCourse, FT, TLat, TLon, TMS, TFHMS"),
+                                                   QStringLiteral("?, ?, ?, ?, ?, ?, ?, FALSE"));
+    m_newBeacons = std::make_unique<BatchedInsert>(m_db, QStringLiteral("RSBN"),
+                                                   QStringLiteral("ID, Name, LAT, LON, FVOR, Freq, Channel, Angle, Range"),
+                                                   QStringLiteral("?, ?, ?, ?, TRUE, ?, NULL, ?, ?"));
+}
+
+void WorldRowWriter::flush()
+{
+    for (const auto& batch : {m_newPoints.get(), m_newRunways.get(), m_newBeacons.get()}) {
+        if (batch)
+            batch->flush();
+    }
+}
+
+BatchedInsert::BatchedInsert(const QSqlDatabase& db, const QString& table, const QString& columns,
+                             const QString& values)
+    : m_db(db), m_table(table), m_columns(columns), m_values(values)
+{
+}
+
+BatchedInsert::~BatchedInsert() = default;
+
+qint64 BatchedInsert::begin()
+{
+    if (m_next == 0) {
+        // As SQLite numbers a row of a table with AUTOINCREMENT.
+        m_next = db::Scalar(m_db, QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                                 "coalesce((SELECT max(Code) FROM %1), 0)) + 1")
+                                      .arg(m_table),
+                            {m_table})
+                     .toLongLong();
+    }
+    if (m_count == kRows)
+        flush();
+    if (m_count == 0)
+        m_rows.start();
+    ++m_count;
+    m_rows.add(m_next);
+    return m_next++;
+}
+
+db::RepeatedStatement& BatchedInsert::statement(int rows)
+{
+    for (auto& [n, statement] : m_statements) {
+        if (n == rows)
+            return *statement;
+    }
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, %1)").arg(m_values);
+    m_statements.emplace_back(rows, std::make_unique<db::RepeatedStatement>(
+                                        m_db, QStringLiteral("INSERT INTO %1 (Code, %2) VALUES %3")
+                                                  .arg(m_table, m_columns, values.join(QStringLiteral(", ")))));
+    return *m_statements.back().second;
+}
+
+void BatchedInsert::flush()
+{
+    if (m_count == 0)
+        return;
+    const int rows = m_count;
+    m_count = 0;
+    statement(rows).run(m_rows.values());
 }
 
 }  // namespace arvel::exchange

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QStringEncoder>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -91,10 +92,48 @@ private:
     QStringEncoder m_encoder{QStringEncoder::Utf8};
 };
 
+// New rows of one table added many to a statement, each with the Code SQLite
+// would have given it inserted alone (one more than the largest the table
+// has had), so that the rows are the same; a statement per row cost the
+// world data import as much as SQLite's writing of the rows.
+class BatchedInsert
+{
+public:
+    // `columns` and `values` as in "INSERT INTO table (columns) VALUES (values)",
+    // without the Code.
+    BatchedInsert(const QSqlDatabase& db, const QString& table, const QString& columns, const QString& values);
+    ~BatchedInsert();
+
+    // The values of a new row are added to row() after begin(), which gives
+    // its Code. Throws db::SqlError.
+    qint64 begin();
+    WorldRowValues& row() { return m_rows; }
+    // Inserts the rows added; throws db::SqlError.
+    void flush();
+
+private:
+    static constexpr int kRows = 50;
+    db::RepeatedStatement& statement(int rows);
+
+    QSqlDatabase m_db;
+    QString m_table, m_columns, m_values;
+    qint64 m_next = 0;  // 0: not read yet
+    int m_count = 0;
+    WorldRowValues m_rows;
+    std::vector<std::pair<int, std::unique_ptr<db::RepeatedStatement>>> m_statements;
+};
+
 class WorldRowWriter
 {
 public:
     explicit WorldRowWriter(const QSqlDatabase& db);
+    ~WorldRowWriter();
+
+    // From now on new rows are inserted many at a time: each table's when
+    // a row of it is updated, and all of them by bookRecorded() and flush().
+    // Nothing may read the tables in between.
+    void insertInBatches();
+    void flush();
 
     // A new point with the declination `ms` (FHMS false); `atis` for airports.
     // Returns its Code.
@@ -126,11 +165,12 @@ public:
     void bookRecorded();
 
 private:
-    WorldRowValues& pointValues(const WorldPoint& p, double ms, std::optional<double> atis);
-    WorldRowValues& runwayValues(qint64 airport, const RunwayValues& v);
-    WorldRowValues& beaconValues(const WorldBeacon& b);
+    static WorldRowValues& pointValues(WorldRowValues& row, const WorldPoint& p, double ms, std::optional<double> atis);
+    static WorldRowValues& runwayValues(WorldRowValues& row, qint64 airport, const RunwayValues& v);
+    static WorldRowValues& beaconValues(WorldRowValues& row, const WorldBeacon& b);
 
     WorldRowValues m_row;
+    std::unique_ptr<BatchedInsert> m_newPoints, m_newRunways, m_newBeacons;
     // Straight through SQLite: a whole world is a quarter of a million rows,
     // and QtSql's binding cost more than SQLite's writing.
     db::RepeatedStatement m_insertPoint;
