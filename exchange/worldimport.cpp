@@ -181,6 +181,13 @@ public:
     {
         m_changesBefore = TotalChanges(m_db);
         EnsureWorldRowsTable(m_db);
+        // Room for every row the files can give, taken once rather than
+        // grown (and rehashed) step by step.
+        const qsizetype points = in.airports.rowCount() + in.navaids.rowCount();
+        m_made.reserve(points + 2 * in.runways.rowCount());
+        m_points.reserve(points);
+        m_pointIdentities.reserve(points);
+        m_runways.reserve(2 * in.runways.rowCount());
         loadState();
         WorldRowWriter writer(m_db);
         writer.insertInBatches();
