@@ -161,6 +161,35 @@ qint64 TotalChanges(const QSqlDatabase& db)
     return db::Scalar(db, QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 
+// Temporary files in memory while the import runs. A statement that writes
+// many rows (fifty new rows, or the bookkeeping of a whole kind) keeps the
+// pages it changes in a statement journal, which SQLite writes out to a
+// temporary file beyond 64 KiB: over a hundred thousand writes for a whole
+// world. The connection's setting comes back afterwards.
+class TempStoreInMemory
+{
+public:
+    explicit TempStoreInMemory(const QSqlDatabase& db)
+        : m_db(db), m_before(db::Scalar(db, QStringLiteral("PRAGMA temp_store")).toInt())
+    {
+        db::Exec(m_db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    ~TempStoreInMemory()
+    {
+        try {
+            db::Exec(m_db, QStringLiteral("PRAGMA temp_store = %1").arg(m_before));
+        } catch (const db::SqlError&) {
+            // Only where temporary files go: nothing of the import depends on it.
+        }
+    }
+    TempStoreInMemory(const TempStoreInMemory&) = delete;
+    TempStoreInMemory& operator=(const TempStoreInMemory&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_before;
+};
+
 struct Inputs
 {
     CsvTable airports, frequencies, runways, navaids;
@@ -876,6 +905,7 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
         }
         Inputs in = ReadInputs(options, countries, progress);
         const qint64 total = in.airports.rowCount() + in.runways.rowCount() + in.navaids.rowCount();
+        const TempStoreInMemory inMemory(db);
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);
         result.summary = importer.run(std::move(in));
