@@ -27,6 +27,61 @@ struct Fields
     qsizetype size() const { return views.size(); }
 };
 
+// One field that is not a single quoted run: a quoted part up to its closing
+// quote, else up to a comma or a line end. Text after a closing quote (which a
+// well-formed file never has) joins the field, as it always did. Leaves `pos`
+// at the field's end, or -1 when a quote is left open.
+void ReadField(const char* bytes, qsizetype size, qsizetype& pos, qsizetype& line, Fields& fields)
+{
+    qsizetype from = pos;
+    bool copy = false;  // the field's bytes are not one run of the file
+    QByteArray built;
+    while (pos < size) {
+        const char c = bytes[pos];
+        if (c == '"') {
+            if (!copy && pos > from)
+                built = QByteArray(bytes + from, pos - from);
+            else if (!copy)
+                built.clear();
+            copy = true;
+            ++pos;
+            for (;;) {
+                if (pos >= size) {
+                    pos = -1;
+                    return;
+                }
+                const char q = bytes[pos];
+                if (q == '"') {
+                    if (pos + 1 < size && bytes[pos + 1] == '"') {
+                        built += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                if (q == '\n')
+                    ++line;
+                built += q;
+                ++pos;
+            }
+            from = pos;
+            continue;
+        }
+        if (c == ',' || c == '\n' || c == '\r')
+            break;
+        if (copy)
+            built += c;
+        ++pos;
+    }
+    if (copy) {
+        fields.owned.append(built);
+        fields.views.append(QByteArrayView(fields.owned.last()));
+    } else {
+        fields.views.append(QByteArrayView(bytes + from, pos - from));
+    }
+}
+
 // Reads the record starting at `pos` into `fields` and moves `pos` past its
 // line end; `line` counts the line ends passed (quoted ones too). Fields stay
 // bytes until a row is known to be kept.
@@ -40,72 +95,19 @@ Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, Field
     for (;;) {
         // Most fields of a quoting file are one quoted run: the bytes between
         // the quotes are the field, no copy needed.
-        if (pos < size && bytes[pos] == '"') {
-            const char* close = static_cast<const char*>(std::memchr(bytes + pos + 1, '"', size_t(size - pos - 1)));
-            const qsizetype after = close ? close - bytes + 1 : size;
-            if (close && (after == size || bytes[after] == ',' || bytes[after] == '\n' || bytes[after] == '\r')) {
-                line += std::count(bytes + pos + 1, close, '\n');
-                fields.views.append(QByteArrayView(bytes + pos + 1, close - bytes - pos - 1));
-                pos = after;
-                if (pos >= size)
-                    return Record::Read;
-                const char end = bytes[pos++];
-                if (end == ',')
-                    continue;
-                ++line;
-                if (end == '\r' && pos < size && bytes[pos] == '\n')
-                    ++pos;
-                return Record::Read;
-            }
-        }
-        // One field: a quoted one up to its closing quote, else up to a
-        // comma or a line end. Text after a closing quote (which a well-formed
-        // file never has) joins the field, as it always did.
-        qsizetype from = pos;
-        bool copy = false;  // the field's bytes are not one run of the file
-        QByteArray built;
-        while (pos < size) {
-            const char c = bytes[pos];
-            if (c == '"') {
-                if (!copy && pos > from)
-                    built = QByteArray(bytes + from, pos - from);
-                else if (!copy)
-                    built.clear();
-                copy = true;
-                ++pos;
-                for (;;) {
-                    if (pos >= size)
-                        return Record::OpenQuote;
-                    const char q = bytes[pos];
-                    if (q == '"') {
-                        if (pos + 1 < size && bytes[pos + 1] == '"') {
-                            built += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    if (q == '\n')
-                        ++line;
-                    built += q;
-                    ++pos;
-                }
-                from = pos;
-                continue;
-            }
-            if (c == ',' || c == '\n' || c == '\r')
-                break;
-            if (copy)
-                built += c;
-            ++pos;
-        }
-        if (copy) {
-            fields.owned.append(built);
-            fields.views.append(QByteArrayView(fields.owned.last()));
+        const char* close = pos < size && bytes[pos] == '"'
+            ? static_cast<const char*>(std::memchr(bytes + pos + 1, '"', size_t(size - pos - 1)))
+            : nullptr;
+        const qsizetype after = close ? close - bytes + 1 : 0;
+        if (close && (after == size || bytes[after] == ',' || bytes[after] == '\n' || bytes[after] == '\r')) {
+            line += std::count(bytes + pos + 1, close, '\n');
+            fields.views.append(QByteArrayView(bytes + pos + 1, close - bytes - pos - 1));
+            pos = after;
         } else {
-            fields.views.append(QByteArrayView(bytes + from, pos - from));
+            ReadField(bytes, size, pos, line, fields);
         }
+        if (pos < 0)
+            return Record::OpenQuote;
         if (pos >= size)
             return Record::Read;  // the last line without a line end
         const char end = bytes[pos++];

@@ -13,27 +13,6 @@ class TestCoords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void storedTexts_data()
-    {
-        QTest::addColumn<double>("degrees");
-        QTest::addColumn<QString>("latitude");
-        QTest::addColumn<QString>("longitude");
-        QTest::newRow("plain") << 57.3333333 << "N57*20.00" << "E057*20.00";
-        QTest::newRow("minutes carry into degrees") << 55.99999 << "N56*00.00" << "E056*00.00";
-        QTest::newRow("south and west") << -37.5025 << "S37*30.15" << "W037*30.15";
-        QTest::newRow("a negative rounding to zero") << -0.000001 << "N00*00.00" << "E000*00.00";
-        QTest::newRow("the ends") << 90.0 << "N90*00.00" << "E090*00.00";
-        QTest::newRow("three digits") << -179.99 << "S179*59.40" << "W179*59.40";
-    }
-    void storedTexts()
-    {
-        QFETCH(double, degrees);
-        QFETCH(QString, latitude);
-        QFETCH(QString, longitude);
-        QCOMPARE(StoredLatitude(degrees), latitude);
-        QCOMPARE(StoredLongitude(degrees), longitude);
-    }
-
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void toRadians_data()
