@@ -151,39 +151,30 @@ RepeatedStatement::~RepeatedStatement() = default;
 #ifdef ARVEL_HAVE_SQLITE3
 namespace {
 
-int BindNumbers(sqlite3_stmt* statement, std::span<const BoundNumber> values)
+int BindOne(sqlite3_stmt* statement, int index, const BoundNumber& v)
 {
-    int index = 1;
-    for (const BoundNumber& v : values) {
-        int rc = SQLITE_OK;
-        switch (v.kind()) {
-        case BoundNumber::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
-        case BoundNumber::Kind::Integer: rc = sqlite3_bind_int64(statement, index, v.integer()); break;
-        case BoundNumber::Kind::Real: rc = sqlite3_bind_double(statement, index, v.real()); break;
-        }
-        if (rc != SQLITE_OK)
-            return rc;
-        ++index;
+    switch (v.kind()) {
+    case BoundNumber::Kind::Integer: return sqlite3_bind_int64(statement, index, v.integer());
+    case BoundNumber::Kind::Real: return sqlite3_bind_double(statement, index, v.real());
+    case BoundNumber::Kind::Null: break;
     }
-    return SQLITE_OK;
+    return sqlite3_bind_null(statement, index);
 }
 
-int BindMixed(sqlite3_stmt* statement, std::span<const BoundValue> values)
+// A text without a copy: the caller keeps its bytes until the statement has run.
+int BindOne(sqlite3_stmt* statement, int index, const BoundValue& v)
+{
+    if (v.isText())
+        return sqlite3_bind_text(statement, index, v.text().data(), int(v.text().size()), SQLITE_STATIC);
+    return BindOne(statement, index, v.number());
+}
+
+template <class Value>
+int BindAll(sqlite3_stmt* statement, std::span<const Value> values)
 {
     int index = 1;
-    for (const BoundValue& v : values) {
-        int rc = SQLITE_OK;
-        if (v.isText()) {
-            rc = sqlite3_bind_text(statement, index, v.text().data(), int(v.text().size()), SQLITE_STATIC);
-        } else {
-            const BoundNumber& n = v.number();
-            switch (n.kind()) {
-            case BoundNumber::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
-            case BoundNumber::Kind::Integer: rc = sqlite3_bind_int64(statement, index, n.integer()); break;
-            case BoundNumber::Kind::Real: rc = sqlite3_bind_double(statement, index, n.real()); break;
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (const Value& v : values) {
+        if (const int rc = BindOne(statement, index, v); rc != SQLITE_OK)
             return rc;
         ++index;
     }
@@ -266,7 +257,7 @@ int RepeatedStatement::run(std::span<const BoundNumber> values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt)
-        return StepBound(d->handle, d->stmt, BindNumbers(d->stmt, values), d->sql, [&] { return Variants(values); });
+        return StepBound(d->handle, d->stmt, BindAll(d->stmt, values), d->sql, [&] { return Variants(values); });
 #endif
     return run(Variants(values));
 }
@@ -275,7 +266,7 @@ int RepeatedStatement::run(std::span<const BoundValue> values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt)
-        return StepBound(d->handle, d->stmt, BindMixed(d->stmt, values), d->sql, [&] { return Variants(values); });
+        return StepBound(d->handle, d->stmt, BindAll(d->stmt, values), d->sql, [&] { return Variants(values); });
 #endif
     return run(Variants(values));
 }
