@@ -7,6 +7,7 @@
 #include "exchange/worldrows.h"
 #include "foundation/filepaths.h"
 #include "foundation/phrasebook.h"
+#include "foundation/version.h"
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
 #include "nav/magdec.h"
@@ -758,7 +759,8 @@ QString CountsLine(const Phrase& what, const WorldImportCounts& c)
 
 // Changed whenever the rows made from the same inputs change (the mapping of
 // worlddata.cpp, the values written): a fingerprint made by an older mapping
-// then never matches.
+// then never matches. The program's version is part of the fingerprint too, so
+// that a new release compares everything once even if this was forgotten.
 constexpr char kStateFormat[] = "world import 1";
 
 // The inputs' bytes (data files and declination table) and the countries
@@ -768,6 +770,7 @@ QByteArray Fingerprint(const WorldImportOptions& options, const QSet<QString>& c
     // A change detector, not a seal: MD5 reads the few megabytes fastest.
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(QByteArrayView(kStateFormat));
+    hash.addData(QByteArrayView(ARVEL_VERSION));
     const QString data = WithTrailingSlash(options.dataFolder);
     for (const QString& path : {data + kAirportsFile, data + kFrequenciesFile, data + kRunwaysFile,
                                 data + kNavaidsFile, options.magDecTable}) {
