@@ -406,4 +406,40 @@ std::optional<double> DirectQuery::storedNumber(int column) const
     return std::nullopt;
 }
 
+DirectQuery::Stored DirectQuery::stored(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        switch (sqlite3_column_type(d->stmt, column)) {
+        case SQLITE_INTEGER: return Stored::Integer;
+        case SQLITE_FLOAT: return Stored::Real;
+        case SQLITE_TEXT: return Stored::Text;
+        case SQLITE_BLOB: return Stored::Blob;
+        default: return Stored::Null;
+        }
+    }
+#endif
+    const QVariant v = d->fallback->value(column);
+    if (v.isNull())
+        return Stored::Null;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt: return Stored::Integer;
+    case QMetaType::Double: return Stored::Real;
+    case QMetaType::QByteArray: return Stored::Blob;
+    default: return Stored::Text;
+    }
+}
+
+double DirectQuery::real(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_double(d->stmt, column);
+#endif
+    return d->fallback->value(column).toDouble();
+}
+
 }  // namespace arvel::db

@@ -70,6 +70,13 @@ public:
     // Null, texts and blobs.
     std::optional<double> storedNumber(int column) const;
 
+    // How the value is stored, so that a row's numbers can be checked where
+    // they are: an INTEGER read by integer(), a REAL by real(), without a
+    // QVariant each. Through QtSql: the kind of the QVariant it gives.
+    enum class Stored { Null, Integer, Real, Text, Blob };
+    Stored stored(int column) const;
+    double real(int column) const;  // the value as a double; 0 for Null
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -39,9 +39,10 @@ struct RouteCalculationContext
 //
 // The whole calculation is one transaction: every leg row (with its turn
 // anticipation, LUR), the last point's row and the route's S, Vilka and
-// FCalc = TRUE are committed together or not at all. Every value is computed
-// before the first write, so any failure (and a kill at any moment) leaves
-// the route's rows and its FCalc exactly as they were.
+// FCalc = TRUE are committed together or not at all. Every stored value is
+// checked before the first write (the legs are computed as they are
+// written), so any failure (and a kill at any moment) leaves the route's rows
+// and its FCalc exactly as they were.
 
 // The route values are written by an UPDATE keyed on Routes.Code: a window
 // showing the route list re-queries it afterwards.
