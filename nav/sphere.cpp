@@ -1,7 +1,6 @@
 #include "nav/sphere.h"
 
 #include "foundation/vectorstate.h"
-#include "nav/coords.h"
 
 #include <cmath>
 

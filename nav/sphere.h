@@ -7,7 +7,12 @@
 // 360 a possible result distinct from 0. Every formula here, including its
 // treatment of degenerate positions, is part of the navigation values the
 // program stores and prints: change none of them without changing those.
+//
+// Plain C++ without Qt: the limits of bench/ run the same formulas.
 namespace arvel::nav {
+
+inline constexpr double kDegToRad = 0.017453292519943295769;
+inline constexpr double kRadToDeg = 57.295779513082320877;
 
 struct Position
 {
