@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -56,10 +57,15 @@ QByteArray SimulatorText(const QString& text);
 // refusal itself (owner `owner`) and returns nullopt when the route cannot be
 // read, is missing or has no points ("Error of query opening" + `queryName`,
 // such as " [QPrint]"), or is not calculated ("Route no calculate").
-// `part`: what the export writes (nav::ReadRouteReport).
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
-                                                   const QString& queryName, QObject* owner,
-                                                   nav::RoutePart part = nav::RoutePart::All);
+                                                   const QString& queryName, QObject* owner);
+
+// The same refusals around another reading of the route: `read` returns
+// the route (nullopt when there is none) and sets the number of its points;
+// it may throw as nav::ReadRouteReport does.
+std::optional<nav::RouteReport> CheckedRouteForExport(
+    const std::function<std::optional<nav::RouteReport>(qint64& points)>& read, const QString& queryName,
+    QObject* owner);
 
 // A path as the user reads it: absolute, with the system's separators.
 QString ShownPath(const QString& path);
