@@ -320,8 +320,11 @@ int DirectQuery::column(QStringView name) const
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt) {
         const int count = sqlite3_column_count(d->stmt);
+        // Compared as UTF-8 where SQLite holds the name: a statement of many
+        // columns looks up many names, and a text of each would be made for
+        // every comparison.
         for (int c = 0; c < count; ++c) {
-            if (name.compare(QString::fromUtf8(sqlite3_column_name(d->stmt, c)), Qt::CaseInsensitive) == 0)
+            if (QAnyStringView::compare(name, QUtf8StringView(sqlite3_column_name(d->stmt, c)), Qt::CaseInsensitive) == 0)
                 return c;
         }
         d->fail(QStringLiteral("no field %1").arg(name));
