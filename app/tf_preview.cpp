@@ -348,18 +348,18 @@ void TF_Preview::find(bool forward)
         const auto& items = pages[std::size_t(p)].items;
         std::vector<int> order;
         for (int i = 0; i < int(items.size()); ++i) {
-            if (items[std::size_t(i)].kind == report::DocItem::Kind::Text)
+            if (items.kind(std::size_t(i)) == report::DocItem::Kind::Text)
                 order.push_back(i);
         }
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const QRectF& ra = items[std::size_t(a)].rect;
-            const QRectF& rb = items[std::size_t(b)].rect;
+            const QRectF ra = items.rect(std::size_t(a));
+            const QRectF rb = items.rect(std::size_t(b));
             if (std::abs(ra.top() - rb.top()) > 0.05)
                 return ra.top() < rb.top();
             return ra.left() < rb.left();
         });
         for (const int i : order) {
-            const QString& text = items[std::size_t(i)].text;
+            const QString text = items.text(std::size_t(i));
             for (int at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
                  at = text.indexOf(needle, at + 1, Qt::CaseInsensitive))
                 hits.push_back({p, i, at});
@@ -405,7 +405,7 @@ void TF_Preview::find(bool forward)
         }
     }
     m_found = hits[std::size_t(next)];
-    const report::DocItem& item = pages[std::size_t(m_found->page)].items[std::size_t(m_found->item)];
+    const report::DocItem item = pages[std::size_t(m_found->page)].items[std::size_t(m_found->item)];
     ui->View->setHighlight(m_found->page, report::TextBounds(item, m_found->from, int(needle.size())));
 }
 

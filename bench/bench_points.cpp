@@ -403,20 +403,6 @@ void RefreshOnPoint(benchmark::State& state)
 // set, from before the opening to the highest point while it opens and
 // paints, sorts by name both ways and searches), against the text of the rows
 // it shows. Read from Linux's accounting; on other systems it is not measured.
-#if defined(__linux__)
-qint64 StatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
-}
-#endif
-
 void PeakMemoryOfPointsWindow(benchmark::State& state)
 {
     if (!Data().ok)
@@ -430,14 +416,14 @@ void PeakMemoryOfPointsWindow(benchmark::State& state)
         malloc_trim(0);  // what earlier work freed is not counted as the list's
 #endif
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
-        const qint64 before = StatusKb("VmRSS");
+        const qint64 before = bench::StatusKb("VmRSS");
         w.open();
         ClickTitle(w, 1);
         auto* edit = w.window.findChild<IncrementalSearchEdit*>(QStringLiteral("PName"));
         QTest::keyClicks(edit, QStringLiteral("ka"));
         edit->searchNow();
         ClickTitle(w, 1);
-        grown = StatusKb("VmHWM") - before;
+        grown = bench::StatusKb("VmHWM") - before;
         held = w.points.rows().heldBytes();
         state.PauseTiming();
         w.close();

@@ -12,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +136,30 @@ inline void WithinTime(const std::string& subject, double goalSeconds, bool appl
                        const std::string& counter = {})
 {
     TimeGoals().push_back({subject, goalSeconds, applies, size, counter});
+}
+
+// A field of Linux's accounting of this process in KiB ("VmRSS", "VmHWM");
+// -1 on other systems, where the memory figures are not measured.
+inline qint64 StatusKb(const char* field)
+{
+#if defined(__linux__)
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stoll(line.substr(prefix.size()));
+    }
+#else
+    (void)field;
+#endif
+    return -1;
+}
+
+// The memory the process holds now, in MiB (0 where it is not measured).
+inline double ResidentMiB()
+{
+    return std::max<qint64>(StatusKb("VmRSS"), 0) / 1024.0;
 }
 
 // The CPU time the whole process has used so far, in milliseconds: for a
@@ -296,6 +323,14 @@ private:
     std::map<std::string, std::map<std::string, double>> counters;
 };
 
+// What a benchmark kept for later benchmarks and must let go while the
+// application object still exists (a window): run after the last benchmark.
+inline std::vector<std::function<void()>>& AtEnd()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
 // The body of a benchmark program's main(): the application object App
 // (QCoreApplication, or QApplication for windows), then the benchmarks the
 // command line names, then the ratios of their medians. An argument it does
@@ -309,6 +344,8 @@ int RunBenchmarks(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& work : AtEnd())
+        work();
     reporter.printRatios();
     benchmark::Shutdown();
     return 0;

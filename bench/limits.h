@@ -10,6 +10,7 @@
 #include "bench/zigzag.h"
 #include "nav/routequeries.h"
 #include "nav/sphere.h"
+#include "nav/turnanticipation.h"
 
 #include <sqlite3.h>
 
@@ -192,19 +193,6 @@ inline Leg LegOf(const Row& row, const arvel::nav::SpherePoint& pk, const arvel:
     return leg;
 }
 
-// Turn anticipation from the two stored tracks of a turn.
-inline double Anticipation(double ozmpuV, double ozmpuP)
-{
-    const long long tenths = std::llabs(std::llround(ozmpuV * 10.0) - std::llround(ozmpuP * 10.0));
-    long long h = tenths / 10;
-    const long long rest = tenths % 10;
-    if (rest > 5 || (rest == 5 && h % 2 != 0))
-        ++h;
-    if (h > 180)
-        h = std::llabs(h - 360);
-    return h <= 40 ? 5.0 : h <= 70 ? 10.0 : 15.0;
-}
-
 // Calculates route `route` as the program does, values and writes: its
 // rows read and checked, every leg computed and written in one
 // transaction, each statement prepared once. 0, or 1 with a line on stderr
@@ -263,7 +251,7 @@ inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullpt
         Leg following{};
         if (k + 2 < n) {
             following = nextLeg();
-            leg.values[13] = Anticipation(leg.values[6], following.values[7]);
+            leg.values[13] = double(arvel::nav::TurnAnticipation(leg.values[6], following.values[7]));
         }
         for (int c = 0; c < 14; ++c) {
             if (std::isnan(leg.values[c]))

@@ -100,11 +100,11 @@ std::optional<nav::RouteReport> CheckedRouteForExport(
 }
 
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
-                                                   const QString& queryName, QObject* owner)
+                                                   const QString& queryName, QObject* owner, nav::RoutePart part)
 {
     return CheckedRouteForExport(
         [&](qint64& points) {
-            std::optional<nav::RouteReport> route = nav::ReadRouteReport(db, routeCode);
+            std::optional<nav::RouteReport> route = nav::ReadRouteReport(db, routeCode, part);
             points = route ? qint64(route->points.size()) : 0;
             return route;
         },

@@ -57,8 +57,10 @@ QByteArray SimulatorText(const QString& text);
 // refusal itself (owner `owner`) and returns nullopt when the route cannot be
 // read, is missing or has no points ("Error of query opening" + `queryName`,
 // such as " [QPrint]"), or is not calculated ("Route no calculate").
+// `part`: what the export writes (nav::ReadRouteReport).
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
-                                                   const QString& queryName, QObject* owner);
+                                                   const QString& queryName, QObject* owner,
+                                                   nav::RoutePart part = nav::RoutePart::All);
 
 // The same refusals around another reading of the route: `read` returns
 // the route (nullopt when there is none) and sets the number of its points;

@@ -1,5 +1,6 @@
 #include "exchange/navcomputer.h"
 
+#include "foundation/cp1251.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace arvel::exchange {
 namespace {
@@ -32,11 +34,61 @@ qint64 Tenths(const std::optional<double>& v)
 }
 
 // Tenths as text with two decimals: 873 -> "87.30", -5 -> "-0.50", 0 -> "0.00".
-QString TwoDecimals(qint64 tenths)
+void AppendTwoDecimals(QByteArray& out, qint64 tenths)
 {
     const qint64 magnitude = tenths < 0 ? -tenths : tenths;
-    return (tenths < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10) + u'.'
-        + QString::number(magnitude % 10) + u'0';
+    if (tenths < 0)
+        out += '-';
+    out += QByteArray::number(magnitude / 10);
+    out += '.';
+    out += char('0' + magnitude % 10);
+    out += '0';
+}
+
+// The route file's bytes: Windows-1251, or UTF-8 throughout when an ID has a
+// character the code page has no byte for (as the simulator's other files).
+std::optional<QByteArray> RouteFileBytes(const nav::RouteReport& route, bool utf8)
+{
+    QByteArray out;
+    out.reserve(qsizetype(route.points.size()) * 64);
+    const auto appendId = [&out, utf8](const QString& id) {
+        const QString shown = nav::ControlCharsToBlanks(id);
+        if (utf8)
+            out += shown.toUtf8();
+        else if (!AppendCp1251(out, shown))
+            return false;
+        return true;
+    };
+    for (std::size_t j = 0; j + 1 < route.points.size(); ++j) {
+        const nav::RoutePointReport& p = route.points[j];
+        const qint64 channel = p.beacon && p.beacon->channel ? *p.beacon->channel : 0;
+        const QByteArray am = QByteArray::number(Tenths(p.am));
+        const QByteArray dm = QByteArray::number(Tenths(p.dm));
+        const qint64 metres = p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0;
+        AppendTwoDecimals(out, Tenths(p.ozmpuV));
+        out += ",0,0,0,";
+        out += QByteArray::number(metres);
+        out += ',';
+        out += QByteArray::number(channel);
+        out += ",5,";
+        out += am;
+        out += ',';
+        out += dm;
+        out += ',';
+        out += QByteArray::number(Tenths(p.ipu));
+        out += ',';
+        out += am;
+        out += ',';
+        out += dm;
+        out += ",\"";
+        if (!appendId(p.id))
+            return std::nullopt;
+        out += '-';
+        if (!appendId(route.points[j + 1].id))
+            return std::nullopt;
+        out += "\"\r\n";
+    }
+    return out;
 }
 
 }  // namespace
@@ -83,19 +135,9 @@ std::optional<QByteArray> NACellBytes(Aircraft aircraft, const nav::RouteReport&
 
 QByteArray NARouteFileBytes(const nav::RouteReport& route)
 {
-    QString text;
-    for (std::size_t j = 0; j + 1 < route.points.size(); ++j) {
-        const nav::RoutePointReport& p = route.points[j];
-        const qint64 channel = p.beacon && p.beacon->channel ? *p.beacon->channel : 0;
-        const QString am = QString::number(Tenths(p.am));
-        const QString dm = QString::number(Tenths(p.dm));
-        const qint64 metres = p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0;
-        text += TwoDecimals(Tenths(p.ozmpuV)) + QStringLiteral(",0,0,0,") + QString::number(metres) + u','
-            + QString::number(channel) + QStringLiteral(",5,") + am + u',' + dm + u','
-            + QString::number(Tenths(p.ipu)) + u',' + am + u',' + dm + QStringLiteral(",\"") + nav::ControlCharsToBlanks(p.id) + u'-'
-            + nav::ControlCharsToBlanks(route.points[j + 1].id) + QStringLiteral("\"\r\n");
-    }
-    return SimulatorText(text);
+    if (std::optional<QByteArray> cp1251 = RouteFileBytes(route, false))
+        return *cp1251;
+    return *RouteFileBytes(route, true);
 }
 
 QString NACellFileName(int cell)

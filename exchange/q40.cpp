@@ -145,7 +145,10 @@ ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QSt
         ShowError(owner, Tr(phrase::FileNotFound) + u' ' + ShownPath(config) + u'!');
         return result;
     }
-    const std::optional<nav::RouteReport> route = ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner);
+    // The gauge takes positions only: the texts a flight plan keeps are enough
+    // (every stored value is still checked as for the flight log).
+    const std::optional<nav::RouteReport> route =
+        ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner, nav::RoutePart::FlightPlan);
     if (!route)
         return result;
 

@@ -2,6 +2,7 @@
 
 #include "exchange/worlddata.h"
 #include "foundation/phrasebook.h"
+#include "foundation/vectorstate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -73,6 +74,9 @@ UnitVector LonLatVector(QPointF lonLatDeg)
 
 std::vector<UnitVector> Vectors(const std::vector<QPointF>& lonLatDeg)
 {
+    // A level is hundreds of thousands of sines and cosines, read after the
+    // report or the window has hashed its strings.
+    ClearUpperVectorState();
     std::vector<UnitVector> out;
     out.reserve(lonLatDeg.size());
     for (const QPointF& g : lonLatDeg)

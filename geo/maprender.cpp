@@ -1,6 +1,7 @@
 #include "geo/maprender.h"
 
 #include "foundation/phrasebook.h"
+#include "foundation/vectorstate.h"
 #include "nav/coords.h"
 
 #include <QFontMetricsF>
@@ -110,6 +111,7 @@ MapRenderer::MapRenderer(std::shared_ptr<CoastlineAtlas> atlas) : m_atlas(std::m
 
 void MapRenderer::paint(QPainter& p, const AzimuthalProjection& proj, const MapContent& content, const MapLayers& layers)
 {
+    ClearUpperVectorState();
     m_routePx.clear();
     m_legsPx.clear();
     m_pointsPx.clear();

@@ -2,6 +2,7 @@
 
 #include "db/direct.h"
 #include "db/sql.h"
+#include "foundation/vectorstate.h"
 #include "nav/coords.h"
 
 #include <QSet>
@@ -70,6 +71,7 @@ PointIndex::Cells PointIndex::sorted(std::vector<Located> located) const
 void PointIndex::assign(std::vector<MapPoint> points)
 {
     m_points = std::move(points);
+    ClearUpperVectorState();  // a sine and cosine a point, after the rows' texts were hashed
     std::vector<Located> all;
     all.reserve(m_points.size());
     for (size_t i = 0; i < m_points.size(); ++i)

@@ -303,24 +303,6 @@ QString CalculationCompleteText(double roundedDistanceKm, double roundedForkDeg)
         + QStringLiteral(" = ") + ShortNumberText(roundedForkDeg) + u' ' + Tr(language::gr);
 }
 
-int TurnAnticipation(double ozmpuVOfLeg, double ozmpuPOfNextLeg)
-{
-    // The stored tracks are tenths: counting whole tenths keeps an exact half
-    // (a turn of 40.5) a half, which the difference of two doubles need not be.
-    const long long tenths = std::llabs(std::llround(ozmpuVOfLeg * 10.0) - std::llround(ozmpuPOfNextLeg * 10.0));
-    long long h = tenths / 10;
-    const long long rest = tenths % 10;
-    if (rest > 5 || (rest == 5 && h % 2 != 0))
-        ++h;
-    if (h > 180)
-        h = std::llabs(h - 360);
-    if (h <= 40)
-        return 5;
-    if (h <= 70)
-        return 10;
-    return 15;
-}
-
 bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
 {
     QObject* const errorOwner = context.errorOwner ? context.errorOwner : context.owner;

@@ -225,9 +225,10 @@ struct PointRows
     }
 
     // Every stored number of the current row after its Number, beacons
-    // included, checked; into `p` when given. `point` names the row.
+    // included, checked; into `p` when given, the beacons only with
+    // `beacons`. `point` names the row.
     template<typename Reader>
-    void readValues(const Reader& point, RoutePointReport* p) const
+    void readValues(const Reader& point, RoutePointReport* p, bool beacons) const
     {
         for (const PointValue& v : values) {
             if (v.integer) {
@@ -240,12 +241,11 @@ struct PointRows
                     p->*v.number = d;
             }
         }
+        const std::optional<ReportBeacon> leg = BeaconOf(q, legBeacon, p && beacons);
+        const std::optional<ReportBeacon> own = BeaconOf(q, ownBeacon, p && beacons);
         if (p) {
-            p->beacon = BeaconOf(q, legBeacon, true);
-            p->ownBeacon = BeaconOf(q, ownBeacon, true);
-        } else {
-            BeaconOf(q, legBeacon, false);
-            BeaconOf(q, ownBeacon, false);
+            p->beacon = leg;
+            p->ownBeacon = own;
         }
     }
 
@@ -266,9 +266,10 @@ QString StoredNumberText(const std::optional<double>& value)
     return value ? QString::number(*value, 'g', 15) : QString();
 }
 
-std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode)
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part)
 {
-    std::optional<RouteReport> r = ReadRouteRow(db, routeCode, true);
+    const bool all = part == RoutePart::All;
+    std::optional<RouteReport> r = ReadRouteRow(db, routeCode, all);
     if (!r)
         return r;
     PointRows rows(db, routeCode);
@@ -282,19 +283,22 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         p.punkt = q.integer(rows.punkt);
         p.id = q.text(rows.id);
         p.type = q.text(rows.type);
-        p.name = q.text(rows.name);
-        p.freq = q.text(rows.freq);
+        if (all) {
+            p.name = q.text(rows.name);
+            p.freq = q.text(rows.freq);
+        }
         p.lat = q.text(rows.lat);
         p.lon = q.text(rows.lon);
         p.fhms = q.integer(rows.fhms) != 0;
-        rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p);
+        rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p,
+                        all);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (p.ownBeacon) {
             p.bFreqs = p.ownBeacon->channel ? QString::number(*p.ownBeacon->channel)
                                             : StoredNumberText(p.ownBeacon->freq);
             p.rsbnKorr = p.ownBeacon->id + u' ' + p.ownBeacon->name + u' ' + p.bFreqs;
-        } else {
+        } else if (all) {
             p.rsbnKorr = QStringLiteral("  ");
         }
         r->points.push_back(std::move(p));
@@ -315,7 +319,7 @@ std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 ro
     while (q.next()) {
         const qint64 number = rows.pointNumber();
         const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(number).arg(q.text(rows.id)); });
-        rows.readValues(reader, nullptr);
+        rows.readValues(reader, nullptr, false);
         point(*r, {rows.utf8(rows.id, id), rows.utf8(rows.type, type), rows.utf8(rows.lat, lat), rows.utf8(rows.lon, lon),
                reader.number(rows.h)});
         ++*count;

@@ -104,7 +104,12 @@ inline constexpr double kMaxReportNumber = 1e9;
 // kMaxReportNumber; a whole number (Number, FL, H_PER, FL_PER, the beacon
 // codes and channels) that is not one; an FL whose feet would not fit the
 // flight plan's 32-bit cruising_altitude.
-std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode);
+//
+// RoutePart::FlightPlan checks every value the same way but keeps only the
+// texts a flight plan writes: the route's airports, entries and FL, and each
+// point's ID, Type, LAT, LON and its numbers (Name, Freq and beacons empty).
+enum class RoutePart { All, FlightPlan };
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
 // A route point as a flight plan writes it: its stored texts as the UTF-8
 // bytes SQLite holds (valid only during the call) and its elevation.

@@ -84,14 +84,6 @@ double FitScale(const ReportTemplate& t)
     return available / needed;
 }
 
-DocItem Scaled(DocItem item, double s)
-{
-    item.rect = QRectF(item.rect.topLeft() * s, item.rect.size() * s);
-    item.line = QLineF(item.line.p1() * s, item.line.p2() * s);
-    item.width *= s;
-    return item;
-}
-
 class Layout : public ExpressionScope
 {
 public:
@@ -203,10 +195,8 @@ private:
             m_y = m_footerTop;
             emitAt(*m_pageFooter);
         }
-        if (m_scale != 1) {
-            for (DocItem& item : m_page.items)
-                item = Scaled(std::move(item), m_scale);
-        }
+        if (m_scale != 1)
+            m_page.items.scale(m_scale);
         m_itemsPerPage = std::max(m_itemsPerPage, m_page.items.size());
         m_sink(std::move(m_page));
     }

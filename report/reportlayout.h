@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/docitems.h"
 #include "report/reportdata.h"
 #include "report/reporttemplate.h"
 
@@ -42,31 +43,12 @@
 // when it is 0 and the object hides zeros; a text as it is.
 namespace arvel::report {
 
-struct DocItem
-{
-    enum class Kind : quint8 { Fill, Text, Line, Picture };
-    Kind kind = Kind::Fill;
-    QRectF rect;          // Fill: the area; Text: where the text is laid out (inside the padding)
-    QLineF line;          // Line
-    QColor color;         // fill, text or line colour
-    double width = 0;     // Line: points
-    Qt::PenStyle style = Qt::SolidLine;
-    QString text;
-    QFont font;           // pixel size in hundredths of a millimetre (kUnitsPerMm)
-    int flags = 0;        // Qt::Alignment | Qt::TextWordWrap or Qt::TextSingleLine
-    // Picture: vector drawing filling `rect`, drawn at `pictureSize` logical
-    // pixels straight onto the page's painter when the page is painted (a
-    // recorded QPicture loses its clip and its fonts' sizes on a PDF device).
-    std::function<void(QPainter& painter, QSizeF size)> painting;
-    QSizeF pictureSize;
-};
-
 // Painting units: a millimetre is this many units of a document font's pixel size.
 inline constexpr double kUnitsPerMm = 100;
 
 struct DocPage
 {
-    std::vector<DocItem> items;
+    DocItems items;
 };
 
 struct Document

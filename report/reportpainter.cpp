@@ -43,39 +43,45 @@ void PaintPage(QPainter& painter, const DocPage& page, double pixelsPerMm, const
         painter.drawLines(lines.constData(), int(lines.size()));
         lines.clear();
     };
-    for (const DocItem& item : page.items) {
-        if (item.kind == DocItem::Kind::Line) {
-            const QPen pen(item.color, std::max(item.width * 25.4 / 72.0 * kUnitsPerMm, minWidth), item.style,
-                           item.style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
+    const DocItems& items = page.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DocItem::Kind kind = items.kind(i);
+        if (kind == DocItem::Kind::Line) {
+            const Qt::PenStyle style = items.style(i);
+            const QPen pen(items.color(i), std::max(items.width(i) * 25.4 / 72.0 * kUnitsPerMm, minWidth), style,
+                           style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
             if (pen != linePen) {
                 flushLines();
                 linePen = pen;
             }
-            lines.append(QLineF(ToUnits(item.line.p1()), ToUnits(item.line.p2())));
+            const QLineF line = items.line(i);
+            lines.append(QLineF(ToUnits(line.p1()), ToUnits(line.p2())));
             continue;
         }
         // What is painted later covers the lines before it.
         flushLines();
-        switch (item.kind) {
+        switch (kind) {
         case DocItem::Kind::Fill:
-            painter.fillRect(ToUnits(item.rect), item.color);
+            painter.fillRect(ToUnits(items.rect(i)), items.color(i));
             break;
         case DocItem::Kind::Text:
-            painter.setFont(item.font);
-            painter.setPen(item.color);
-            painter.drawText(ToUnits(item.rect), item.flags, item.text);
+            painter.setFont(items.font(i));
+            painter.setPen(items.color(i));
+            painter.drawText(ToUnits(items.rect(i)), items.flags(i), items.text(i));
             break;
-        case DocItem::Kind::Picture:
-            if (item.painting && !item.pictureSize.isEmpty()) {
-                const QRectF r = ToUnits(item.rect);
+        case DocItem::Kind::Picture: {
+            const QSizeF size = items.pictureSize(i);
+            if (items.painting(i) && !size.isEmpty()) {
+                const QRectF r = ToUnits(items.rect(i));
                 painter.save();
                 painter.setClipRect(r, Qt::IntersectClip);
                 painter.translate(r.topLeft());
-                painter.scale(r.width() / item.pictureSize.width(), r.height() / item.pictureSize.height());
-                item.painting(painter, item.pictureSize);
+                painter.scale(r.width() / size.width(), r.height() / size.height());
+                items.painting(i)(painter, size);
                 painter.restore();
             }
             break;
+        }
         case DocItem::Kind::Line:
             break;
         }

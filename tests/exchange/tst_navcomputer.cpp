@@ -164,6 +164,27 @@ private Q_SLOTS:
         QVERIFY(!line.contains("-0"));
     }
 
+    // The route file is Windows-1251, or UTF-8 throughout when an ID has a
+    // character the code page lacks; control characters become blanks.
+    void routeFileEncoding_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QByteArray>("names");
+        QTest::newRow("Cyrillic") << QStringLiteral("ДБ") << QStringLiteral("Б\tА") << QByteArray("\"\xC4\xC1-\xC1 \xC0\"");
+        QTest::newRow("beyond the code page") << QStringLiteral("ДБ") << QStringLiteral("X\u6771")
+                                              << QStringLiteral("\"ДБ-X\u6771\"").toUtf8();
+    }
+    void routeFileEncoding()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QByteArray, names);
+        nav::RouteReport r;
+        r.points = {Leg(first, 1.0, 10.0, 20.0), Leg(second, std::nullopt, std::nullopt, std::nullopt)};
+        QCOMPARE(NARouteFileBytes(r), "10.00,0,0,0,1000,0,5,0,0,200,0,0," + names + "\r\n");
+    }
+
     // 70 points: all counted, 65 legs in the cell, 69 lines in the route file.
     void longRoutes()
     {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace arvel::test {
 
 // A template of `bands` on a page of `page` attributes.
@@ -35,19 +37,19 @@ inline QStringList Texts(const report::DocPage& page)
     return out;
 }
 
-// The text item whose box holds the point (mm), or null.
-inline const report::DocItem* TextAt(const report::DocPage& page, double x, double y)
+// The text item whose box holds the point (mm), or none.
+inline std::optional<report::DocItem> TextAt(const report::DocPage& page, double x, double y)
 {
     for (const report::DocItem& item : page.items) {
         if (item.kind == report::DocItem::Kind::Text && item.rect.adjusted(-0.6, 0, 0.6, 0).contains(x, y))
-            return &item;
+            return item;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 inline QString TextAtOrEmpty(const report::DocPage& page, double x, double y)
 {
-    const report::DocItem* item = TextAt(page, x, y);
+    const std::optional<report::DocItem> item = TextAt(page, x, y);
     return item ? item->text : QString();
 }
 

@@ -254,7 +254,7 @@ private Q_SLOTS:
                               "Runway", "Frequency", "DPRM", "BPRM", "Mag. course", "ILS", "VORDME/RSBN correction",
                               "IZPU", "Zm", "Sm",
                               "10L", "94"}));
-        const DocItem* name = test::TextAt(page, kTableLeft + 40, kFirstRowTop + 5 * kRowHeight + 5);
+        const std::optional<DocItem> name = test::TextAt(page, kTableLeft + 40, kFirstRowTop + 5 * kRowHeight + 5);
         QVERIFY(name && name->font.bold() && name->font.underline());
     }
 
@@ -367,7 +367,7 @@ private Q_SLOTS:
                 msAt << item.rect.left();
         }
         QCOMPARE(msAt, QList<double>{kTableLeft + 60 + 0.5});
-        const DocItem* ident = test::TextAt(page, kTableLeft + 24, kFirstRowTop + 2.1);
+        const std::optional<DocItem> ident = test::TextAt(page, kTableLeft + 24, kFirstRowTop + 2.1);
         QVERIFY(ident);
         QCOMPARE(ident->text, QStringLiteral("KORD"));
         QCOMPARE(ident->font.family(), QStringLiteral("DejaVu Serif"));

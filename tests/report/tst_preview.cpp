@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(view().pageCount(), 2);
         QCOMPARE(child<QLabel>("LPages")->text(), QStringLiteral("/ 2"));
         QCOMPARE(view().currentPage(), 1);
-        const DocItem* first = test::TextAt(preview->document().pages[0], 21, 22);
+        const std::optional<DocItem> first = test::TextAt(preview->document().pages[0], 21, 22);
         QVERIFY(first && first->text == QLatin1String("TITLE"));
         // The needle of row 45 is on the page, inside its right margin.
         const DocPage& second = preview->document().pages[1];

@@ -339,7 +339,7 @@ private Q_SLOTS:
             QVERIFY2(right <= 90 + 1e-9, qPrintable(QString::number(right)));
         }
         QCOMPARE(TextAtOrEmpty(doc.pages[0], 81, 22), QStringLiteral("R2"));
-        const DocItem* head = test::TextAt(doc.pages[0], 11, 12);
+        const std::optional<DocItem> head = test::TextAt(doc.pages[0], 11, 12);
         QVERIFY(head);
         QCOMPARE(head->rect, QRectF(10.25, 10, 79.5, 5));  // padding 0.5 mm, halved too
         QCOMPARE(head->font.pixelSize(), qRound(10 * 25.4 / 72 * kUnitsPerMm / 2));

@@ -1,0 +1,281 @@
+// The gauges' exports of a calculated route of 2,000 and 20,000 points, each
+// against its limit: the Trumava route file (a line a leg) and the Q-40
+// configuration (the first 90 points of the route, the rest counted). Both
+// read the whole route as the flight log does, so a damaged stored value
+// anywhere refuses them; their limits step the same reading query through
+// SQLite's C API and write the same bytes (checked before timing).
+//
+// Targets (CPU time): each export within 1.3 times its limit.
+
+#include "bench/benchsupport.h"
+#include "db/database.h"
+#include "db/direct.h"
+#include "db/sql.h"
+#include "exchange/navcomputer.h"
+#include "exchange/q40.h"
+#include "foundation/settings.h"
+#include "nav/coords.h"
+#include "nav/routecalc.h"
+#include "nav/routequeries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace arvel;
+
+namespace {
+
+// Columns of the route's reading query.
+enum Column { kId = 3, kLat = 7, kLon = 8, kOzmpuV = 15, kS = 17, kIpu = 23, kAm = 28, kDm = 29, kBeaconChannel = 35 };
+
+const char kQ40Start[] = "[general]\r\nmode=1\r\n[ppm]\r\nppm_01=old\r\n[other]\r\nkeep=1\r\n";
+
+struct GaugeFixture
+{
+    bench::TempDatabase database;
+    qint64 route = 0;
+    Settings settings;
+    QString naFile, q40File;
+    QString error;
+
+    explicit GaugeFixture(int points)
+    {
+        if (!database.ok) {
+            error = QStringLiteral("cannot create the database");
+            return;
+        }
+        route = bench::BuildZigzagRoute(db::Connection(), points);
+        bench::SilentMessages messages;
+        ScopedMessages scope(&messages);
+        if (!nav::CalculateRoute(route)) {
+            error = messages.lastError;
+            return;
+        }
+        settings.FSPath = database.dir.path() + QStringLiteral("/FS9/");
+        settings.NADataPath_Trumava = QStringLiteral("Gauges\\Trumava\\");
+        QDir().mkpath(settings.FSPath + QStringLiteral("Gauges/Trumava"));
+        QDir().mkpath(settings.FSPath + QStringLiteral("Gauges/q40_cfg"));
+        naFile = settings.FSPath + QStringLiteral("Gauges/Trumava/") + exchange::NARouteFileName(QString(), QString());
+        q40File = settings.FSPath + QStringLiteral("Gauges/q40_cfg/") + exchange::kQ40ConfigName;
+        resetQ40();
+    }
+
+    void resetQ40() const
+    {
+        QFile f(q40File);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(kQ40Start);
+    }
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// ---- the limits ----------------------------------------------------------------------
+
+long long TenthsAt(sqlite3_stmt* st, int column)
+{
+    return sqlite3_column_type(st, column) == SQLITE_NULL ? 0 : nav::TenthsOf(sqlite3_column_double(st, column));
+}
+
+const char* TextAt(sqlite3_stmt* st, int column)
+{
+    const unsigned char* t = sqlite3_column_text(st, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".new";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The Trumava route file: a line a leg, finished when the next point's ID is read.
+bool LimitNaRouteFile(sqlite3* db, sqlite3_int64 route, const std::string& path)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, nav::kRouteReportPointsSql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int64(st, 1, route);
+    std::string out, pending;
+    char line[256];
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* id = TextAt(st, kId);
+        if (!pending.empty()) {
+            out += pending;
+            out += id;
+            out += "\"\r\n";
+        }
+        const long long track = TenthsAt(st, kOzmpuV), magnitude = track < 0 ? -track : track;
+        const long long metres = sqlite3_column_type(st, kS) == SQLITE_NULL
+                                     ? 0 : nav::TenthsOf(std::fabs(sqlite3_column_double(st, kS))) * 100;
+        const long long am = TenthsAt(st, kAm), dm = TenthsAt(st, kDm);
+        std::snprintf(line, sizeof line, "%s%lld.%lld0,0,0,0,%lld,%lld,5,%lld,%lld,%lld,%lld,%lld,\"%s-",
+                      track < 0 ? "-" : "", magnitude / 10, magnitude % 10, metres,
+                      static_cast<long long>(sqlite3_column_int64(st, kBeaconChannel)), am, dm, TenthsAt(st, kIpu), am,
+                      dm, id);
+        pending = line;
+    }
+    sqlite3_finalize(st);
+    return WriteWhole(path, out);
+}
+
+// The gauge's coordinate: the stored text without its hemisphere letter.
+void AppendGaugeCoordinate(std::string& out, const char* stored)
+{
+    if (*stored)
+        ++stored;
+    for (; *stored; ++stored)
+        out += *stored == ',' ? '.' : *stored;
+}
+
+// The Q-40 configuration: its [ppm] section replaced by the first 90 points.
+bool LimitQ40(sqlite3* db, sqlite3_int64 route, const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    std::string old;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        old.append(buffer, n);
+    std::fclose(in);
+    const size_t header = old.find("[ppm");
+    const size_t body = old.find('\n', header) + 1;
+    const size_t next = old.find("\r\n[", body);
+    sqlite3_stmt* st = nullptr;
+    if (header == std::string::npos || sqlite3_prepare_v2(db, nav::kRouteReportPointsSql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int64(st, 1, route);
+    std::string out = old.substr(0, body);
+    int written = 0, number = 1;
+    long long leftOut = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (written == exchange::kQ40MaxPoints) {
+            ++leftOut;
+            continue;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "ppm_%02d=", number);
+        out += name;
+        AppendGaugeCoordinate(out, TextAt(st, kLat));
+        out += ',';
+        AppendGaugeCoordinate(out, TextAt(st, kLon));
+        out += "\r\n";
+        ++written;
+        if (++number % 10 == 0) {
+            ++number;
+            out += "\r\n";
+        }
+    }
+    sqlite3_finalize(st);
+    if (next != std::string::npos)
+        out += old.substr(next + 2);
+    return leftOut >= 0 && WriteWhole(path, out);
+}
+
+// ---- the benchmarks ------------------------------------------------------------------
+
+void ExportNaRouteFile(benchmark::State& state)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    for (auto _ : state) {
+        if (!exchange::ExportNA(db::Connection(), f.route, exchange::Aircraft::Trumava, 1, f.settings).written) {
+            state.SkipWithError(qPrintable(messages.lastError));
+            break;
+        }
+    }
+}
+BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void LimitOfTheNaRouteFile(benchmark::State& state)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    const std::string path = f.naFile.toStdString();
+    sqlite3* db = db::SqliteHandle(db::Connection());
+    // The same bytes as the export's, or the comparison means nothing.
+    if (!exchange::ExportNA(db::Connection(), f.route, exchange::Aircraft::Trumava, 1, f.settings).written)
+        return state.SkipWithError(qPrintable(messages.lastError));
+    const QByteArray exported = FileBytes(f.naFile);
+    if (!LimitNaRouteFile(db, f.route, path) || FileBytes(f.naFile) != exported)
+        return state.SkipWithError("the limit does not write the export's bytes");
+    for (auto _ : state) {
+        if (!LimitNaRouteFile(db, f.route, path)) {
+            state.SkipWithError("the limit's export failed");
+            break;
+        }
+    }
+}
+BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void ExportQ40(benchmark::State& state)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    for (auto _ : state) {
+        if (!exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written) {
+            state.SkipWithError(qPrintable(messages.lastError));
+            break;
+        }
+    }
+}
+BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void LimitOfTheQ40(benchmark::State& state)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    const std::string path = f.q40File.toStdString();
+    sqlite3* db = db::SqliteHandle(db::Connection());
+    if (!exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written)
+        return state.SkipWithError(qPrintable(messages.lastError));
+    const QByteArray exported = FileBytes(f.q40File);
+    f.resetQ40();
+    if (!LimitQ40(db, f.route, path) || FileBytes(f.q40File) != exported)
+        return state.SkipWithError("the limit does not write the export's bytes");
+    for (auto _ : state) {
+        if (!LimitQ40(db, f.route, path)) {
+            state.SkipWithError("the limit's export failed");
+            break;
+        }
+    }
+}
+BENCHMARK(LimitOfTheQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const char* size : {"2000", "20000"}) {
+        bench::CompareTo(std::string("ExportNaRouteFile/") + size, std::string("LimitOfTheNaRouteFile/") + size, 1.3);
+        bench::CompareTo(std::string("ExportQ40/") + size, std::string("LimitOfTheQ40/") + size, 1.3);
+    }
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
+}
