@@ -436,6 +436,39 @@ DirectQuery::Stored DirectQuery::stored(int column) const
     }
 }
 
+DirectQuery::StoredValue DirectQuery::storedValue(int column) const
+{
+    StoredValue v;
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        // One call into the statement; the value's own accessors take no lock.
+        sqlite3_value* value = sqlite3_column_value(d->stmt, column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            v.kind = Stored::Integer;
+            v.integer = sqlite3_value_int64(value);
+            v.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = Stored::Real;
+            v.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT: v.kind = Stored::Text; break;
+        case SQLITE_BLOB: v.kind = Stored::Blob; break;
+        default: break;
+        }
+        return v;
+    }
+#endif
+    v.kind = stored(column);
+    if (v.kind == Stored::Integer || v.kind == Stored::Real) {
+        const QVariant value = d->fallback->value(column);
+        v.real = value.toDouble();
+        v.integer = value.toLongLong();
+    }
+    return v;
+}
+
 double DirectQuery::real(int column) const
 {
 #ifdef ARVEL_HAVE_SQLITE3

@@ -39,12 +39,13 @@ public:
 
     std::optional<double> number(const Field& f) const
     {
-        switch (m_q.stored(f.column)) {
+        const db::DirectQuery::StoredValue stored = m_q.storedValue(f.column);
+        switch (stored.kind) {
         case db::DirectQuery::Stored::Null: return std::nullopt;
         case db::DirectQuery::Stored::Integer:
         case db::DirectQuery::Stored::Real:
-            if (const double d = m_q.real(f.column); std::isfinite(d) && std::fabs(d) <= kMaxReportNumber)
-                return d;
+            if (std::isfinite(stored.real) && std::fabs(stored.real) <= kMaxReportNumber)
+                return stored.real;
             break;
         default: break;
         }
@@ -57,15 +58,15 @@ public:
 
     std::optional<qint64> integer(const Field& f) const
     {
-        switch (m_q.stored(f.column)) {
+        const db::DirectQuery::StoredValue stored = m_q.storedValue(f.column);
+        switch (stored.kind) {
         case db::DirectQuery::Stored::Null: return std::nullopt;
         case db::DirectQuery::Stored::Integer:
-            if (const qint64 i = m_q.integer(f.column); std::fabs(double(i)) <= kMaxReportNumber)
-                return i;
+            if (std::fabs(double(stored.integer)) <= kMaxReportNumber)
+                return stored.integer;
             break;
         case db::DirectQuery::Stored::Real:
-            if (const double d = m_q.real(f.column);
-                std::isfinite(d) && std::fabs(d) <= kMaxReportNumber && d == std::trunc(d))
+            if (const double d = stored.real; std::isfinite(d) && std::fabs(d) <= kMaxReportNumber && d == std::trunc(d))
                 return qint64(d);
             break;
         default: break;
