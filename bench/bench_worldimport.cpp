@@ -1,13 +1,18 @@
 // The world data import: the whole world into an empty database (target:
 // under 30 s), one country (Russia; target: under 2 s), and the whole world
-// again over itself, which finds every row unchanged. Each iteration starts
-// from a fresh database outside the timing. "Time" is the wall clock, "CPU"
-// the processor time of the import's one thread: on a loaded machine the
-// second tells more.
+// again over itself, which finds every row unchanged: at once on a file
+// nobody has written since (goal: at most half a first import), and by the
+// full comparison after a write in between (printed for reference). Each
+// iteration starts from a fresh database outside the timing. "Time" is the
+// wall clock, "CPU" the processor time of the import's one thread: on a
+// loaded machine the second tells more, and the verdicts are on it. The
+// limit of a first import, the sqlite3 shell importing the same rows, is a
+// whole process: bench/worldimport_limit.sh prepares the pair.
 
 #include "benchsupport.h"
 
 #include "db/database.h"
+#include "db/sql.h"
 #include "exchange/worlddata.h"
 #include "exchange/worldimport.h"
 #include "foundation/filepaths.h"
@@ -40,7 +45,9 @@ struct World
     }
 };
 
-void Import(benchmark::State& state, const QStringList& countries, bool overItself)
+enum class Over { Nothing, Itself, ItselfWrittenSince };
+
+void Import(benchmark::State& state, const QStringList& countries, Over over)
 {
     World world;
     world.options.countries = countries;
@@ -52,8 +59,13 @@ void Import(benchmark::State& state, const QStringList& countries, bool overItse
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<bench::TempDatabase>();
-        if (overItself)
+        if (over != Over::Nothing)
             exchange::ImportWorld(db::Connection(), world.options);
+        // A write that changes no row: the file is no longer as the import left it.
+        if (over == Over::ItselfWrittenSince) {
+            db::Exec(db::Connection(), QStringLiteral("CREATE TABLE Scratch (A)"));
+            db::Exec(db::Connection(), QStringLiteral("DROP TABLE Scratch"));
+        }
         state.ResumeTiming();
         result = exchange::ImportWorld(db::Connection(), world.options);
         state.PauseTiming();
@@ -74,28 +86,35 @@ void Import(benchmark::State& state, const QStringList& countries, bool overItse
 
 void WholeWorld(benchmark::State& state)
 {
-    Import(state, {}, false);
+    Import(state, {}, Over::Nothing);
 }
 
 void OneCountry(benchmark::State& state)
 {
-    Import(state, {QStringLiteral("RU")}, false);
+    Import(state, {QStringLiteral("RU")}, Over::Nothing);
 }
 
 void WholeWorldAgain(benchmark::State& state)
 {
-    Import(state, {}, true);
+    Import(state, {}, Over::Itself);
+}
+
+void WholeWorldCompared(benchmark::State& state)
+{
+    Import(state, {}, Over::ItselfWrittenSince);
 }
 
 }  // namespace
 
 BENCHMARK(WholeWorld)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 BENCHMARK(OneCountry)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(WholeWorldAgain)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(WholeWorldAgain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(WholeWorldCompared)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
 
 const bool kGoals = [] {
     bench::WithinTime("WholeWorld", 30.0, true, {});
     bench::WithinTime("OneCountry", 2.0, true, {});
+    bench::CompareTo("WholeWorldAgain", "WholeWorld", 0.5);
     return true;
 }();
 

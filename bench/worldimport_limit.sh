@@ -9,8 +9,10 @@
 # from a copy of the same empty database:
 #   the import:  sh -c 'cp FOLDER/empty.adb FOLDER/prog/arveldb.adb && BIN_DIR/arvel-tool --dir FOLDER/prog import-world'
 #   its limit:   sh -c 'cp FOLDER/empty.adb FOLDER/limit.adb && sqlite3 FOLDER/limit.adb < FOLDER/limit.sql'
-# and a rerun over the imported database (FOLDER/imported.adb), which finds
-# every row unchanged.
+# and two reruns over the imported database, which find every row unchanged:
+# on the file as the import left it (FOLDER/imported.adb: the quick rerun)
+# and after a write that changes no row (FOLDER/written.adb: the full
+# comparison).
 set -eu
 bin=$(cd "$1" && pwd) folder=$2
 mkdir -p "$folder"
@@ -23,6 +25,8 @@ rm -f "$folder/prog/arveldb.adb"
 cp "$folder/prog/arveldb.adb" "$folder/empty.adb"
 "$bin/arvel-tool" --dir "$folder/prog" import-world >/dev/null
 cp "$folder/prog/arveldb.adb" "$folder/imported.adb"
+cp "$folder/imported.adb" "$folder/written.adb"
+sqlite3 "$folder/written.adb" 'CREATE TABLE Scratch (A); DROP TABLE Scratch;'
 # The bookkeeping table as the import makes it, in the empty database too.
 sqlite3 "$folder/imported.adb" '.schema WorldRows' | sqlite3 "$folder/empty.adb"
 {
@@ -36,3 +40,4 @@ sqlite3 "$folder/imported.adb" '.schema WorldRows' | sqlite3 "$folder/empty.adb"
 echo "sh -c 'cp $folder/empty.adb $folder/prog/arveldb.adb && $bin/arvel-tool --dir $folder/prog import-world'"
 echo "sh -c 'cp $folder/empty.adb $folder/limit.adb && sqlite3 $folder/limit.adb < $folder/limit.sql'"
 echo "sh -c 'cp $folder/imported.adb $folder/prog/arveldb.adb && $bin/arvel-tool --dir $folder/prog import-world'"
+echo "sh -c 'cp $folder/written.adb $folder/prog/arveldb.adb && $bin/arvel-tool --dir $folder/prog import-world'"

@@ -30,6 +30,26 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 #endif
 }
 
+std::optional<quint32> FileChangeCounter(const QSqlDatabase& db)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_file* file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return std::nullopt;
+    // The file itself, not the page cache: within a write transaction the
+    // cache may already hold the next value.
+    unsigned char b[4];
+    if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK)
+        return std::nullopt;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+#else
+    Q_UNUSED(db);
+    return std::nullopt;
+#endif
+}
+
 int BindValues(sqlite3_stmt* statement, const QVariantList& values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
@@ -131,17 +151,30 @@ RepeatedStatement::~RepeatedStatement() = default;
 #ifdef ARVEL_HAVE_SQLITE3
 namespace {
 
-int BindNumbers(sqlite3_stmt* statement, std::span<const BoundNumber> values)
+int BindOne(sqlite3_stmt* statement, int index, const BoundNumber& v)
+{
+    switch (v.kind()) {
+    case BoundNumber::Kind::Integer: return sqlite3_bind_int64(statement, index, v.integer());
+    case BoundNumber::Kind::Real: return sqlite3_bind_double(statement, index, v.real());
+    case BoundNumber::Kind::Null: break;
+    }
+    return sqlite3_bind_null(statement, index);
+}
+
+// A text without a copy: the caller keeps its bytes until the statement has run.
+int BindOne(sqlite3_stmt* statement, int index, const BoundValue& v)
+{
+    if (v.isText())
+        return sqlite3_bind_text(statement, index, v.text().data(), int(v.text().size()), SQLITE_STATIC);
+    return BindOne(statement, index, v.number());
+}
+
+template <class Value>
+int BindAll(sqlite3_stmt* statement, std::span<const Value> values)
 {
     int index = 1;
-    for (const BoundNumber& v : values) {
-        int rc = SQLITE_OK;
-        switch (v.kind()) {
-        case BoundNumber::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
-        case BoundNumber::Kind::Integer: rc = sqlite3_bind_int64(statement, index, v.integer()); break;
-        case BoundNumber::Kind::Real: rc = sqlite3_bind_double(statement, index, v.real()); break;
-        }
-        if (rc != SQLITE_OK)
+    for (const Value& v : values) {
+        if (const int rc = BindOne(statement, index, v); rc != SQLITE_OK)
             return rc;
         ++index;
     }
@@ -150,6 +183,11 @@ int BindNumbers(sqlite3_stmt* statement, std::span<const BoundNumber> values)
 
 }  // namespace
 #endif
+
+QVariant BoundValue::toVariant() const
+{
+    return m_isText ? QVariant(QString::fromUtf8(m_text)) : m_number.toVariant();
+}
 
 QVariant BoundNumber::toVariant() const
 {
@@ -163,10 +201,11 @@ QVariant BoundNumber::toVariant() const
 
 namespace {
 
-QVariantList Variants(std::span<const BoundNumber> values)
+template <class Value>
+QVariantList Variants(std::span<const Value> values)
 {
     QVariantList list;
-    for (const BoundNumber& v : values)
+    for (const Value& v : values)
         list << v.toVariant();
     return list;
 }
@@ -218,7 +257,16 @@ int RepeatedStatement::run(std::span<const BoundNumber> values)
 {
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt)
-        return StepBound(d->handle, d->stmt, BindNumbers(d->stmt, values), d->sql, [&] { return Variants(values); });
+        return StepBound(d->handle, d->stmt, BindAll(d->stmt, values), d->sql, [&] { return Variants(values); });
+#endif
+    return run(Variants(values));
+}
+
+int RepeatedStatement::run(std::span<const BoundValue> values)
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return StepBound(d->handle, d->stmt, BindAll(d->stmt, values), d->sql, [&] { return Variants(values); });
 #endif
     return run(Variants(values));
 }

@@ -27,6 +27,13 @@ namespace arvel::db {
 // on the library this program links; null otherwise.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 
+// The file change counter of the connection's main database as the file
+// holds it (SQLite raises it with every transaction that writes, in the
+// rollback-journal mode the program uses); nullopt when the connection has no
+// file of its own or the header cannot be read. Read it inside a transaction
+// that has read the database, so that no other connection can write between.
+std::optional<quint32> FileChangeCounter(const QSqlDatabase& db);
+
 // Binds `values` from the first parameter on, as QtSql would store them:
 // Null (a null text too), whole numbers as INTEGER, other numbers as REAL, byte arrays as
 // BLOB, everything else as TEXT. SQLITE_OK, or the code of the first failure.
@@ -114,6 +121,33 @@ private:
     qint64 m_integer = 0;
 };
 
+// A value to bind without building a QVariant: a number (BoundNumber) or
+// a text given as UTF-8 bytes, which must stay valid until the statement has
+// run (SQLite is told not to copy them). A null view binds Null.
+class BoundValue
+{
+public:
+    BoundValue() = default;  // Null
+    BoundValue(const BoundNumber& number) : m_number(number) {}
+    static BoundValue utf8(QByteArrayView text)
+    {
+        BoundValue v;
+        v.m_text = text;
+        v.m_isText = !text.isNull();
+        return v;
+    }
+
+    bool isText() const { return m_isText; }
+    QByteArrayView text() const { return m_text; }
+    const BoundNumber& number() const { return m_number; }
+    QVariant toVariant() const;
+
+private:
+    BoundNumber m_number;
+    QByteArrayView m_text;
+    bool m_isText = false;
+};
+
 class RepeatedStatement
 {
 public:
@@ -128,6 +162,8 @@ public:
     int run(const QVariantList& values = {});
     // The same for numbers only, bound without a QVariant each.
     int run(std::span<const BoundNumber> values);
+    // The same for numbers and UTF-8 texts, the texts bound without a copy.
+    int run(std::span<const BoundValue> values);
     // The rowid of the row the last run inserted (of any statement of the
     // connection, as SQLite keeps it).
     qint64 lastInsertId() const;

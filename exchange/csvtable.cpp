@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace arvel::exchange {
 namespace {
@@ -26,6 +27,61 @@ struct Fields
     qsizetype size() const { return views.size(); }
 };
 
+// One field that is not a single quoted run: a quoted part up to its closing
+// quote, else up to a comma or a line end. Text after a closing quote (which a
+// well-formed file never has) joins the field, as it always did. Leaves `pos`
+// at the field's end, or -1 when a quote is left open.
+void ReadField(const char* bytes, qsizetype size, qsizetype& pos, qsizetype& line, Fields& fields)
+{
+    qsizetype from = pos;
+    bool copy = false;  // the field's bytes are not one run of the file
+    QByteArray built;
+    while (pos < size) {
+        const char c = bytes[pos];
+        if (c == '"') {
+            if (!copy && pos > from)
+                built = QByteArray(bytes + from, pos - from);
+            else if (!copy)
+                built.clear();
+            copy = true;
+            ++pos;
+            for (;;) {
+                if (pos >= size) {
+                    pos = -1;
+                    return;
+                }
+                const char q = bytes[pos];
+                if (q == '"') {
+                    if (pos + 1 < size && bytes[pos + 1] == '"') {
+                        built += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                if (q == '\n')
+                    ++line;
+                built += q;
+                ++pos;
+            }
+            from = pos;
+            continue;
+        }
+        if (c == ',' || c == '\n' || c == '\r')
+            break;
+        if (copy)
+            built += c;
+        ++pos;
+    }
+    if (copy) {
+        fields.owned.append(built);
+        fields.views.append(QByteArrayView(fields.owned.last()));
+    } else {
+        fields.views.append(QByteArrayView(bytes + from, pos - from));
+    }
+}
+
 // Reads the record starting at `pos` into `fields` and moves `pos` past its
 // line end; `line` counts the line ends passed (quoted ones too). Fields stay
 // bytes until a row is known to be kept.
@@ -37,54 +93,21 @@ Record NextRecord(const QByteArray& data, qsizetype& pos, qsizetype& line, Field
         return Record::End;
     const char* const bytes = data.constData();
     for (;;) {
-        // One field: a quoted one up to its closing quote, else up to a
-        // comma or a line end. Text after a closing quote (which a well-formed
-        // file never has) joins the field, as it always did.
-        qsizetype from = pos;
-        bool copy = false;  // the field's bytes are not one run of the file
-        QByteArray built;
-        while (pos < size) {
-            const char c = bytes[pos];
-            if (c == '"') {
-                if (!copy && pos > from)
-                    built = QByteArray(bytes + from, pos - from);
-                else if (!copy)
-                    built.clear();
-                copy = true;
-                ++pos;
-                for (;;) {
-                    if (pos >= size)
-                        return Record::OpenQuote;
-                    const char q = bytes[pos];
-                    if (q == '"') {
-                        if (pos + 1 < size && bytes[pos + 1] == '"') {
-                            built += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    if (q == '\n')
-                        ++line;
-                    built += q;
-                    ++pos;
-                }
-                from = pos;
-                continue;
-            }
-            if (c == ',' || c == '\n' || c == '\r')
-                break;
-            if (copy)
-                built += c;
-            ++pos;
-        }
-        if (copy) {
-            fields.owned.append(built);
-            fields.views.append(QByteArrayView(fields.owned.last()));
+        // Most fields of a quoting file are one quoted run: the bytes between
+        // the quotes are the field, no copy needed.
+        const char* close = pos < size && bytes[pos] == '"'
+            ? static_cast<const char*>(std::memchr(bytes + pos + 1, '"', size_t(size - pos - 1)))
+            : nullptr;
+        const qsizetype after = close ? close - bytes + 1 : 0;
+        if (close && (after == size || bytes[after] == ',' || bytes[after] == '\n' || bytes[after] == '\r')) {
+            line += std::count(bytes + pos + 1, close, '\n');
+            fields.views.append(QByteArrayView(bytes + pos + 1, close - bytes - pos - 1));
+            pos = after;
         } else {
-            fields.views.append(QByteArrayView(bytes + from, pos - from));
+            ReadField(bytes, size, pos, line, fields);
         }
+        if (pos < 0)
+            return Record::OpenQuote;
         if (pos >= size)
             return Record::Read;  // the last line without a line end
         const char end = bytes[pos++];
@@ -114,6 +137,43 @@ void SetError(QString* error, const QString& text)
 
 }  // namespace
 
+// Fills a table of CsvForm::Bytes.
+struct CsvBuilder
+{
+    CsvTable& table;
+    const QByteArray& text;
+
+    void begin(qsizetype width)
+    {
+        table.m_text = text;
+        table.m_width = width;
+    }
+    void add(const Fields& fields)
+    {
+        const char* const base = text.constData();
+        for (const QByteArrayView f : fields.views) {
+            if (f.data() >= base && f.data() + f.size() <= base + text.size()) {
+                table.m_fields.push_back({quint32(f.data() - base), quint32(f.size())});
+            } else {
+                table.m_fields.push_back({quint32(table.m_extra.size()) | CsvTable::kExtra, quint32(f.size())});
+                table.m_extra.append(f);
+            }
+        }
+    }
+};
+
+qsizetype CsvTable::column(const QString& name) const
+{
+    for (const auto& [known, index] : std::as_const(m_columns)) {
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return index;
+    }
+    const qsizetype index = header.indexOf(name);
+    if (m_columns.size() < 64)
+        m_columns.append({name, index});
+    return index;
+}
+
 QString CsvTable::value(qsizetype row, const QString& name) const
 {
     return value(row, column(name));
@@ -121,12 +181,26 @@ QString CsvTable::value(qsizetype row, const QString& name) const
 
 QString CsvTable::value(qsizetype row, qsizetype c) const
 {
+    if (m_width > 0)
+        return QString::fromUtf8(bytes(row, c));
     if (c < 0 || row < 0 || row >= rows.size() || c >= rows[row].size())
         return {};
     return rows[row][c];
 }
 
-std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter, QString* error)
+QByteArray CsvTable::bytes(qsizetype row, qsizetype c) const
+{
+    if (m_width == 0)
+        return value(row, c).toUtf8();
+    if (c < 0 || c >= m_width || row < 0 || row >= rowCount())
+        return {};
+    const Span s = m_fields[size_t(row * m_width + c)];
+    if (s.start & kExtra)
+        return QByteArray::fromRawData(m_extra.constData() + (s.start & ~kExtra), s.size);
+    return QByteArray::fromRawData(m_text.constData() + s.start, s.size);
+}
+
+std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter, QString* error, CsvForm form)
 {
     qsizetype pos = 0;
     qsizetype line = 0;
@@ -160,7 +234,7 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
             SetError(error, QStringLiteral("no column %1").arg(c.column));
             return std::nullopt;
         }
-        Key key{column, {}};
+        Key key{column, c.utf8};
         for (const QString& v : c.values)
             key.values.insert(v.toUtf8());
         keys.append(std::move(key));
@@ -174,6 +248,10 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
         return true;
     };
     const qsizetype width = table.header.size();
+    CsvBuilder builder{table, utf8};
+    const bool asBytes = form == CsvForm::Bytes && width > 0;
+    if (asBytes)
+        builder.begin(width);
     for (;;) {
         const qsizetype first = line + 1;
         const Record r = NextRecord(utf8, pos, line, fields);
@@ -196,7 +274,10 @@ std::optional<CsvTable> ParseCsv(const QByteArray& utf8, const CsvFilter& filter
         }
         if (!kept(fields))
             continue;
-        table.rows << Decode(fields);
+        if (asBytes)
+            builder.add(fields);
+        else
+            table.rows << Decode(fields);
     }
     return table;
 }
@@ -225,6 +306,15 @@ std::optional<QByteArray> Gunzip(const QByteArray& gzip, QString* error)
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
     z.avail_in = uInt(gzip.size());
     QByteArray out;
+    // The last member's trailer tells its length (modulo 4 GiB): the whole
+    // when there is one member, as a published file has, so the text is not
+    // copied as it grows. Only a hint: a damaged trailer may claim anything,
+    // so no more than text compresses to is believed.
+    if (gzip.size() >= 18) {
+        const auto* t = reinterpret_cast<const uchar*>(gzip.constData() + gzip.size() - 4);
+        const qsizetype length = quint32(t[0]) | (quint32(t[1]) << 8) | (quint32(t[2]) << 16) | (quint32(t[3]) << 24);
+        out.reserve(std::min({length, 32 * gzip.size(), kMaxGunzipBytes}));
+    }
     char buffer[1 << 16];
     QString problem;
     for (;;) {
@@ -283,7 +373,7 @@ std::optional<QByteArray> ReadGzipFile(const QString& path, QString* error)
     return data;
 }
 
-std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter, QString* error)
+std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter, QString* error, CsvForm form)
 {
     QByteArray data;
     if (path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
@@ -300,7 +390,7 @@ std::optional<CsvTable> ReadCsvFile(const QString& path, const CsvFilter& filter
         data = file.readAll();
     }
     QString parseError;
-    auto table = ParseCsv(data, filter, &parseError);
+    auto table = ParseCsv(data, filter, &parseError, form);
     if (!table)
         SetError(error, QStringLiteral("%1: %2").arg(path, parseError));
     return table;

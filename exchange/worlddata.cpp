@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace arvel::exchange {
@@ -34,6 +35,73 @@ std::optional<double> Number(const QString& text)
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
+// The same from a field's bytes. A plain decimal ("-12.345"), which nearly
+// every field is, is read straight from the bytes (both readings round
+// correctly, so they agree); anything else goes the text's way.
+std::optional<double> Number(const QByteArray& bytes)
+{
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* p = begin + (bytes.startsWith('-') ? 1 : 0);
+    const char* const digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    bool plain = p > digits;
+    if (plain && p < end && *p == '.') {
+        const char* const fraction = ++p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        plain = p > fraction;
+    }
+    if (plain && p == end && end - begin <= 40) {
+        double v = 0;
+        const auto [last, ec] = std::from_chars(begin, end, v);
+        if (ec == std::errc() && last == end && std::isfinite(v))
+            return v;
+    }
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return Number(QString::fromUtf8(bytes));
+}
+
+// Column names used for every row: looked up once per table by their data
+// pointer (CsvTable::column).
+const QString kId = QStringLiteral("id");
+const QString kIdent = QStringLiteral("ident");
+const QString kName = QStringLiteral("name");
+const QString kLatitude = QStringLiteral("latitude_deg");
+const QString kLongitude = QStringLiteral("longitude_deg");
+const QString kEnds[2][5] = {
+    {QStringLiteral("le_ident"), QStringLiteral("le_latitude_deg"), QStringLiteral("le_longitude_deg"),
+     QStringLiteral("le_heading_degT"), QStringLiteral("/le")},
+    {QStringLiteral("he_ident"), QStringLiteral("he_latitude_deg"), QStringLiteral("he_longitude_deg"),
+     QStringLiteral("he_heading_degT"), QStringLiteral("/he")}};
+
+QByteArray Field(const CsvTable& t, qsizetype row, const QString& column)
+{
+    return t.bytes(row, t.column(column));
+}
+
+// The field's text without the blanks around it; the bytes themselves when
+// they are ASCII (whose blanks both trims agree on).
+QString TrimmedText(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(bytes).trimmed();
+    }
+    return QString::fromLatin1(QByteArrayView(bytes).trimmed());
+}
+
+bool FieldIs(const QByteArray& bytes, QLatin1StringView word, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(bytes).trimmed().compare(word, cs) == 0;
+    }
+    return QLatin1StringView(QByteArrayView(bytes).trimmed()).compare(word, cs) == 0;
+}
+
 void SetFault(RowFault* fault, RowFault value)
 {
     if (fault)
@@ -48,20 +116,23 @@ struct Place
 // The stored texts of a position, or nullopt when the data has none the
 // program could keep: missing, out of range, or on the equator or the zero
 // meridian ("N00*00.00" and "E000*00.00" mean "not entered" to every editor).
-std::optional<Place> PlaceOf(const QString& latText, const QString& lonText)
+std::optional<Place> PlaceOf(const QByteArray& latText, const QByteArray& lonText)
 {
     const auto lat = Number(latText);
     const auto lon = Number(lonText);
     if (!lat || !lon || std::fabs(*lat) > 90.0 || std::fabs(*lon) > 180.0)
         return std::nullopt;
     Place p{nav::StoredLatitude(*lat), nav::StoredLongitude(*lon)};
-    if (p.lat.mid(1) == QLatin1String("00*00.00") || p.lon.mid(1) == QLatin1String("000*00.00"))
+    if (QStringView(p.lat).mid(1) == u"00*00.00" || QStringView(p.lon).mid(1) == u"000*00.00")
         return std::nullopt;
     return p;
 }
 
 nav::Position PositionOf(const QString& lat, const QString& lon)
 {
+    // The stored form is read from its fixed digits: the same value.
+    if (const auto p = nav::ReadStoredPosition(lat, lon))
+        return *p;
     return {nav::StoredCoordToRadians(lat), nav::StoredCoordToRadians(lon)};
 }
 
@@ -89,17 +160,17 @@ std::optional<WorldPoint> PointOf(const CsvTable& t, qsizetype row, const QStrin
         SetFault(fault, RowFault::NoIdentifier);
         return std::nullopt;
     }
-    const auto place = PlaceOf(t.value(row, QStringLiteral("latitude_deg")), t.value(row, QStringLiteral("longitude_deg")));
+    const auto place = PlaceOf(Field(t, row, kLatitude), Field(t, row, kLongitude));
     if (!place) {
         SetFault(fault, RowFault::NoPosition);
         return std::nullopt;
     }
     SetFault(fault, RowFault::None);
     WorldPoint p;
-    p.source = t.value(row, QStringLiteral("id"));
+    p.source = t.value(row, t.column(kId));
     p.id = id;
     p.type = type;
-    p.name = nav::ControlCharsToBlanks(t.value(row, QStringLiteral("name"))).trimmed().left(kNameLength);
+    p.name = nav::ControlCharsToBlanks(t.value(row, t.column(kName))).trimmed().left(kNameLength);
     p.lat = place->lat;
     p.lon = place->lon;
     return p;
@@ -153,19 +224,23 @@ bool IsAirportTaken(const QString& type)
 std::optional<WorldPoint> AirportPoint(const CsvTable& a, qsizetype row, RowFault* fault)
 {
     static const QRegularExpression madeUp(QStringLiteral("^[A-Z]{2}-\\d+$"));
-    const QString ident = a.value(row, QStringLiteral("ident")).trimmed();
-    QString id = IdText(a.value(row, QStringLiteral("icao_code")));
-    if (id.isEmpty() && !madeUp.match(ident).hasMatch())
-        id = IdText(ident);
-    for (const char* column : {"gps_code", "local_code", "ident"}) {
+    static const QString icao = QStringLiteral("icao_code"), gps = QStringLiteral("gps_code"),
+                         local = QStringLiteral("local_code"), elevationFt = QStringLiteral("elevation_ft");
+    QString id = IdText(a.value(row, a.column(icao)));
+    if (id.isEmpty()) {
+        const QString ident = a.value(row, a.column(kIdent)).trimmed();
+        if (!madeUp.match(ident).hasMatch())
+            id = IdText(ident);
+    }
+    for (const QString* column : {&gps, &local, &kIdent}) {
         if (id.isEmpty())
-            id = IdText(a.value(row, QLatin1String(column)));
+            id = IdText(a.value(row, a.column(*column)));
     }
     auto p = PointOf(a, row, id, QStringLiteral("Airport"), fault);
     if (!p)
         return std::nullopt;
     // The airport window's elevation field holds whole feet, -32800 to 32800.
-    const auto elevation = Number(a.value(row, QStringLiteral("elevation_ft")));
+    const auto elevation = Number(Field(a, row, elevationFt));
     if (elevation && std::fabs(*elevation) <= 32800.0)
         p->elevationFt = std::round(*elevation);
     return p;
@@ -173,9 +248,10 @@ std::optional<WorldPoint> AirportPoint(const CsvTable& a, qsizetype row, RowFaul
 
 std::optional<double> AtisFrequency(const CsvTable& f, qsizetype row)
 {
-    if (f.value(row, QStringLiteral("type")).trimmed().compare(QLatin1String("ATIS"), Qt::CaseInsensitive) != 0)
+    static const QString type = QStringLiteral("type"), frequency = QStringLiteral("frequency_mhz");
+    if (!FieldIs(Field(f, row, type), QLatin1StringView("ATIS"), Qt::CaseInsensitive))
         return std::nullopt;
-    const auto mhz = Number(f.value(row, QStringLiteral("frequency_mhz")));
+    const auto mhz = Number(Field(f, row, frequency));
     if (!mhz || *mhz <= 0 || *mhz > kMaxStoredFrequency)
         return std::nullopt;
     return std::round(*mhz * 100.0) / 100.0;
@@ -183,29 +259,31 @@ std::optional<double> AtisFrequency(const CsvTable& f, qsizetype row)
 
 QList<WorldRunwayEnd> RunwayEnds(const CsvTable& rw, qsizetype row)
 {
-    if (rw.value(row, QStringLiteral("closed")).trimmed() == QLatin1String("1"))
+    static const QString closed = QStringLiteral("closed");
+    if (FieldIs(Field(rw, row, closed), QLatin1StringView("1")))
         return {};
-    const QString id = rw.value(row, QStringLiteral("id"));
     struct End
     {
-        QString prefix;
+        const QString* names;  // ident, latitude, longitude, heading, source suffix
         QString designator;
         std::optional<Place> place;
     };
-    End ends[2] = {{QStringLiteral("le_"), {}, {}}, {QStringLiteral("he_"), {}, {}}};
+    End ends[2] = {{kEnds[0], {}, {}}, {kEnds[1], {}, {}}};
     for (End& e : ends) {
-        e.designator = IdText(rw.value(row, e.prefix + QStringLiteral("ident")));
+        e.designator = IdText(rw.value(row, rw.column(e.names[0])));
         if (e.designator.isEmpty())
             return {};
-        e.place = PlaceOf(rw.value(row, e.prefix + QStringLiteral("latitude_deg")),
-                          rw.value(row, e.prefix + QStringLiteral("longitude_deg")));
     }
+    for (End& e : ends)
+        e.place = PlaceOf(Field(rw, row, e.names[1]), Field(rw, row, e.names[2]));
+    const QString id = rw.value(row, rw.column(kId));
     QList<WorldRunwayEnd> out;
+    out.reserve(2);
     for (int i = 0; i < 2; ++i) {
         const End& e = ends[i];
         const End& other = ends[1 - i];
         WorldRunwayEnd end;
-        end.source = id + u'/' + e.prefix.left(2);
+        end.source = id + e.names[4];
         end.designator = e.designator;
         if (e.place) {
             end.tlat = e.place->lat;
@@ -214,8 +292,7 @@ QList<WorldRunwayEnd> RunwayEnds(const CsvTable& rw, qsizetype row)
         if (e.place && other.place) {
             end.trueCourse = nav::TrueCourse(PositionOf(e.place->lat, e.place->lon),
                                              PositionOf(other.place->lat, other.place->lon));
-        } else if (const auto heading = Number(rw.value(row, e.prefix + QStringLiteral("heading_degT")));
-                   heading && *heading >= 0 && *heading <= 360) {
+        } else if (const auto heading = Number(Field(rw, row, e.names[3])); heading && *heading >= 0 && *heading <= 360) {
             end.trueCourse = *heading;
         }
         out.append(end);
@@ -242,11 +319,12 @@ NavaidUse UseOfNavaid(const QString& type)
 
 std::optional<WorldPoint> NavaidPoint(const CsvTable& n, qsizetype row, const QString& type, RowFault* fault)
 {
-    auto p = PointOf(n, row, IdText(n.value(row, QStringLiteral("ident"))), type, fault);
+    static const QString frequency = QStringLiteral("frequency_khz");
+    auto p = PointOf(n, row, IdText(n.value(row, n.column(kIdent))), type, fault);
     if (!p)
         return std::nullopt;
     // As the charts give them: NDB in kHz, VOR in MHz.
-    if (const auto khz = Number(n.value(row, QStringLiteral("frequency_khz"))); khz && *khz > 0) {
+    if (const auto khz = Number(Field(n, row, frequency)); khz && *khz > 0) {
         p->freq = type == QLatin1String("NDB") ? ShortText(std::round(*khz * 10.0) / 10.0)
                                               : QString::number(*khz / 1000.0, 'f', 2);
     }
@@ -267,7 +345,9 @@ std::optional<WorldBeacon> NavaidBeacon(const CsvTable& n, qsizetype row, RowFau
     const auto point = NavaidPoint(n, row, QStringLiteral("VOR"), fault);
     if (!point)
         return std::nullopt;
-    const auto khz = Number(n.value(row, QStringLiteral("frequency_khz")));
+    static const QString frequency = QStringLiteral("frequency_khz"), slaved = QStringLiteral("slaved_variation_deg"),
+                         magnetic = QStringLiteral("magnetic_variation_deg"), power = QStringLiteral("power");
+    const auto khz = Number(Field(n, row, frequency));
     const double mhz = khz ? std::round(*khz) / 1000.0 : 0.0;
     if (!(mhz >= 1.0 && mhz <= kMaxBeaconFrequency)) {
         SetFault(fault, RowFault::NoFrequency);
@@ -280,12 +360,12 @@ std::optional<WorldBeacon> NavaidBeacon(const CsvTable& n, qsizetype row, RowFau
     b.lat = point->lat;
     b.lon = point->lon;
     b.freqMhz = mhz;
-    auto variation = Number(n.value(row, QStringLiteral("slaved_variation_deg")));
+    auto variation = Number(Field(n, row, slaved));
     if (!variation)
-        variation = Number(n.value(row, QStringLiteral("magnetic_variation_deg")));
+        variation = Number(Field(n, row, magnetic));
     if (variation && std::fabs(*variation) <= kMaxAngle)
         b.angle = nav::RoundTenth(*variation);
-    b.rangeKm = BeaconRangeKm(n.value(row, QStringLiteral("power")).trimmed());
+    b.rangeKm = BeaconRangeKm(TrimmedText(Field(n, row, power)));
     return b;
 }
 

@@ -67,6 +67,7 @@ public:
             restoreBeacon(source, code, written);
         else
             restorePoint(kind, source, code, written);
+        m_writer.bookRecorded();
     }
 
 private:

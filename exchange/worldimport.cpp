@@ -11,7 +11,9 @@
 #include "nav/coords.h"
 #include "nav/magdec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -34,10 +36,83 @@ struct InputError
     QString text;
 };
 
-QString Key(const QString& kind, const QString& source)
+// The data row a database row was made from: its kind and the data's id.
+// The published ids are numbers (a runway end's with "/le" or "/he"); packed
+// into one 64-bit key they cost far less to hash and keep than their texts,
+// which the rows of a whole world made the larger part of the import's own
+// work. Any other id is kept as text.
+template <class Value>
+class BySource
 {
-    return kind + u'/' + source;
+public:
+    // The entry, made empty when there is none.
+    template <class Text>
+    Value& operator()(int kind, const Text& source)
+    {
+        if (const auto key = Packed(kind, source))
+            return m_numbers[*key];
+        return m_texts[TextKey(kind, source)];
+    }
+    // The entry, or null.
+    template <class Text>
+    const Value* find(int kind, const Text& source) const
+    {
+        if (const auto key = Packed(kind, source)) {
+            const auto it = m_numbers.constFind(*key);
+            return it == m_numbers.cend() ? nullptr : &*it;
+        }
+        const auto it = m_texts.constFind(TextKey(kind, source));
+        return it == m_texts.cend() ? nullptr : &*it;
+    }
+    void reserve(qsizetype n) { m_numbers.reserve(n); }
+
+private:
+    static QString TextKey(int kind, const QString& source) { return QString::number(kind) + u'/' + source; }
+    static QString TextKey(int kind, const QByteArray& source) { return TextKey(kind, QString::fromUtf8(source)); }
+
+    // Digits without a leading zero, at most 15 of them, then nothing or
+    // "/le" or "/he".
+    static char16_t At(const QString& text, qsizetype i) { return text[i].unicode(); }
+    static char16_t At(const QByteArray& text, qsizetype i) { return uchar(text[i]); }
+
+    template <class Text>
+    static std::optional<quint64> Packed(int kind, const Text& source)
+    {
+        const qsizetype n = source.size();
+        qsizetype digits = 0;
+        quint64 number = 0;
+        while (digits < n && digits < 16 && At(source, digits) >= u'0' && At(source, digits) <= u'9') {
+            number = number * 10 + quint64(At(source, digits) - u'0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 15 || (digits > 1 && At(source, 0) == u'0'))
+            return std::nullopt;
+        quint64 end = 0;
+        if (digits + 3 == n && At(source, digits) == u'/' && At(source, digits + 2) == u'e'
+            && (At(source, digits + 1) == u'l' || At(source, digits + 1) == u'h'))
+            end = At(source, digits + 1) == u'l' ? 1 : 2;
+        else if (digits != n)
+            return std::nullopt;
+        return (number << 4) | (end << 2) | quint64(kind);
+    }
+
+    QHash<quint64, Value> m_numbers;
+    QHash<QString, Value> m_texts;
+};
+
+int KindIndex(const QString& kind)
+{
+    return kind == kAirportKind ? 0 : kind == kNavaidKind ? 1 : kind == kBeaconKind ? 2 : 3;
 }
+
+// What the bookkeeping tells of a data row, and what this run did with it.
+struct Made
+{
+    qint64 code = 0;          // the row made from it; 0: none
+    bool edited = false;      // changed by the user since it was written
+    bool unrecorded = false;  // bookkept before the written values were
+    bool placed = false;      // placed by this run
+};
 
 bool SameNumber(const std::optional<double>& a, const std::optional<double>& b)
 {
@@ -81,6 +156,40 @@ QString BeaconIdentity(const WorldBeacon& b)
     return b.id + u'\t' + b.lat + u'\t' + b.lon;
 }
 
+qint64 TotalChanges(const QSqlDatabase& db)
+{
+    return db::Scalar(db, QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
+// Temporary files in memory while the import runs. A statement that writes
+// many rows (fifty new rows, or the bookkeeping of a whole kind) keeps the
+// pages it changes in a statement journal, which SQLite writes out to a
+// temporary file beyond 64 KiB: over a hundred thousand writes for a whole
+// world. The connection's setting comes back afterwards.
+class TempStoreInMemory
+{
+public:
+    explicit TempStoreInMemory(const QSqlDatabase& db)
+        : m_db(db), m_before(db::Scalar(db, QStringLiteral("PRAGMA temp_store")).toInt())
+    {
+        db::Exec(m_db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    ~TempStoreInMemory()
+    {
+        try {
+            db::Exec(m_db, QStringLiteral("PRAGMA temp_store = %1").arg(m_before));
+        } catch (const db::SqlError&) {
+            // Only where temporary files go: nothing of the import depends on it.
+        }
+    }
+    TempStoreInMemory(const TempStoreInMemory&) = delete;
+    TempStoreInMemory& operator=(const TempStoreInMemory&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_before;
+};
+
 struct Inputs
 {
     CsvTable airports, frequencies, runways, navaids;
@@ -95,16 +204,32 @@ public:
     {
     }
 
-    WorldImportSummary run(const Inputs& in)
+    // Each file's table is let go once its rows are placed: the database's
+    // pages grow meanwhile.
+    WorldImportSummary run(Inputs in)
     {
+        m_changesBefore = TotalChanges(m_db);
         EnsureWorldRowsTable(m_db);
+        // Room for every row the files can give, taken once rather than
+        // grown (and rehashed) step by step.
+        const qsizetype points = in.airports.rowCount() + in.navaids.rowCount();
+        m_made.reserve(points + 2 * in.runways.rowCount());
+        m_points.reserve(points);
+        m_pointIdentities.reserve(points);
+        m_runways.reserve(2 * in.runways.rowCount());
         loadState();
         WorldRowWriter writer(m_db);
+        writer.insertInBatches();
         m_writer = &writer;
 
         importAirports(in);
+        in.airports = {};
+        in.frequencies = {};
         importRunways(in.runways);
+        in.runways = {};
         importNavaids(in.navaids);
+        in.navaids = {};
+        writer.bookRecorded();
 
         for (qint64 code : std::as_const(m_movedPoints))
             db::Exec(m_db, QStringLiteral("UPDATE Routes SET FCalc = FALSE WHERE Code IN "
@@ -115,6 +240,9 @@ public:
         report(Tr(phrase::WorldSaving));
         return m_summary;
     }
+
+    // Whether the run changed any row (a run that did not must write nothing).
+    bool wroteRows() const { return TotalChanges(m_db) != m_changesBefore; }
 
 private:
     // ---- what the database holds before --------------------------------------
@@ -127,14 +255,12 @@ private:
         while (kept.next()) {
             const qint64 code = kept.integer(2);
             const QString kind = kept.text(0);
-            const QString key = Key(kind, kept.text(1));
-            m_made.insert(key, code);
+            Made& made = m_made(KindIndex(kind), kept.text(1));
+            made.code = code;
             const auto state = static_cast<WorldRowState>(kept.integer(3));
-            if (state == WorldRowState::Edited)
-                m_edited.insert(key);
+            made.edited = state == WorldRowState::Edited;
             // Bookkept before the written values were: they are taken now.
-            if (state == WorldRowState::Written && kept.integer(4) != 0)
-                m_unrecorded.insert(key);
+            made.unrecorded = state == WorldRowState::Written && kept.integer(4) != 0;
             if (kind == kBeaconKind)
                 m_madeBeacons.insert(code);
             else if (kind != kRunwayKind)
@@ -229,21 +355,34 @@ private:
         return true;
     }
 
-    void remember(const QString& kind, const QString& source, qint64 code)
+    void remember(const QString& kind, const QString& source, Made& made, qint64 code)
     {
         m_writer->record(kind, source, code);
-        m_made.insert(Key(kind, source), code);
+        made.code = code;
+    }
+
+    // The bookkeeping of a data row about to be placed. A data row giving
+    // the same row as an earlier one of this run makes a rerun find
+    // something to change again: no later run may then skip the comparison
+    // on the strength of this one.
+    Made& placing(const QString& kind, const QString& source)
+    {
+        Made& made = m_made(KindIndex(kind), source);
+        if (made.placed)
+            m_repeatedKeys = true;
+        made.placed = true;
+        return made;
     }
 
     // A row the import made and the user changed or deleted since is the
     // user's: it is counted and left as it is. True for such a row.
-    bool usersNow(const QString& key, bool deleted)
+    bool usersNow(const Made& made, bool deleted)
     {
         if (deleted) {
             ++m_summary.keptDeleted;
             return true;
         }
-        if (m_edited.contains(key)) {
+        if (made.edited) {
             ++m_summary.keptEdited;
             return true;
         }
@@ -251,10 +390,10 @@ private:
     }
 
     // An unchanged row whose written values were never booked gets them now.
-    void unchanged(const QString& kind, const QString& source, qint64 code, WorldImportCounts& counts)
+    void unchanged(const QString& kind, const QString& source, Made& made, WorldImportCounts& counts)
     {
-        if (m_unrecorded.contains(Key(kind, source)))
-            remember(kind, source, code);
+        if (made.unrecorded)
+            remember(kind, source, made, made.code);
         ++counts.unchanged;
     }
 
@@ -262,18 +401,18 @@ private:
     std::optional<qint64> placePoint(const QString& kind, const WorldPoint& p, std::optional<double> atis,
                                      WorldImportCounts& counts)
     {
-        const QString key = Key(kind, p.source);
+        Made& made = placing(kind, p.source);
         const QString identity = PointIdentity(p);
-        const qint64 existing = m_made.value(key, 0);
+        const qint64 existing = made.code;
         const auto row = m_points.find(existing);
-        if (existing != 0 && usersNow(key, row == m_points.end()))
+        if (existing != 0 && usersNow(made, row == m_points.end()))
             return row == m_points.end() ? std::nullopt : std::optional<qint64>(existing);
         if (existing == 0) {
             if (taken(m_pointIdentities, m_madePoints, identity, 0))
                 return std::nullopt;
             const double ms = m_table.at(p.lat, p.lon);
             const qint64 code = m_writer->insertPoint(p, ms, atis);
-            remember(kind, p.source, code);
+            remember(kind, p.source, made, code);
             m_madePoints.insert(code);
             m_pointIdentities.insert(identity, code);
             m_points.insert(code, PointRow{p.id, p.type, p.name, p.freq, p.lat, p.lon, ms, false, p.elevationFt, atis});
@@ -298,7 +437,7 @@ private:
         if (moved || old.id != data.id || old.type != data.type || old.name != data.name || old.freq != data.freq
             || !SameNumber(old.h, data.elevationFt) || !SameNumber(old.atis, atis)) {
             m_writer->updatePoint(existing, data, ms, atis);
-            remember(kind, p.source, existing);
+            remember(kind, p.source, made, existing);
             if (moved)
                 m_movedPoints.insert(existing);
             m_pointIdentities.remove(old.identity());
@@ -306,17 +445,17 @@ private:
             old = PointRow{data.id, data.type, data.name, data.freq, data.lat, data.lon, ms, old.typed, data.elevationFt, atis};
             ++counts.updated;
         } else {
-            unchanged(kind, p.source, existing, counts);
+            unchanged(kind, p.source, made, counts);
         }
         return existing;
     }
 
     void placeRunway(const WorldRunwayEnd& end, qint64 airport, double airportMs)
     {
-        const QString key = Key(kRunwayKind, end.source);
-        const qint64 existing = m_made.value(key, 0);
+        Made& made = placing(kRunwayKind, end.source);
+        const qint64 existing = made.code;
         const auto row = m_runways.find(existing);
-        if (existing != 0 && usersNow(key, row == m_runways.end()))
+        if (existing != 0 && usersNow(made, row == m_runways.end()))
             return;
         if (existing == 0) {
             if (m_runwaysOf.value(airport) >= kMaxRunways) {
@@ -324,7 +463,7 @@ private:
                 return;
             }
             const RunwayValues v = RunwayRowValues(end, m_table, airportMs);
-            remember(kRunwayKind, end.source, m_writer->insertRunway(airport, v));
+            remember(kRunwayKind, end.source, made, m_writer->insertRunway(airport, v));
             ++m_runwaysOf[airport];
             ++m_summary.runways.added;
             return;
@@ -346,29 +485,29 @@ private:
             || !SameNumber(old.values.tms, v.tms);
         if (geometry || old.ap != airport || old.values.designator != v.designator) {
             m_writer->updateRunway(existing, airport, v, geometry);
-            remember(kRunwayKind, end.source, existing);
+            remember(kRunwayKind, end.source, made, existing);
             old.ap = airport;
             old.values = v;
             ++m_summary.runways.updated;
         } else {
-            unchanged(kRunwayKind, end.source, existing, m_summary.runways);
+            unchanged(kRunwayKind, end.source, made, m_summary.runways);
         }
     }
 
     void placeBeacon(const WorldBeacon& b)
     {
-        const QString key = Key(kBeaconKind, b.source);
+        Made& made = placing(kBeaconKind, b.source);
         const QString identity = BeaconIdentity(b);
-        const qint64 existing = m_made.value(key, 0);
+        const qint64 existing = made.code;
         const auto row = m_beacons.find(existing);
         WorldImportCounts& counts = m_summary.beacons;
-        if (existing != 0 && usersNow(key, row == m_beacons.end()))
+        if (existing != 0 && usersNow(made, row == m_beacons.end()))
             return;
         if (existing == 0) {
             if (taken(m_beaconIdentities, m_madeBeacons, identity, 0))
                 return;
             const qint64 code = m_writer->insertBeacon(b);
-            remember(kBeaconKind, b.source, code);
+            remember(kBeaconKind, b.source, made, code);
             m_madeBeacons.insert(code);
             m_beaconIdentities.insert(identity, code);
             m_beacons.insert(code, BeaconRow{b, true, false});
@@ -384,7 +523,7 @@ private:
         if (moved || old.channel || o.id != b.id || o.name != b.name || o.freqMhz != b.freqMhz
             || o.rangeKm != b.rangeKm) {
             m_writer->updateBeacon(existing, b);
-            remember(kBeaconKind, b.source, existing);
+            remember(kBeaconKind, b.source, made, existing);
             if (moved)
                 m_changedBeacons.insert(existing);
             m_beaconIdentities.remove(old.identity());
@@ -392,7 +531,7 @@ private:
             old = BeaconRow{b, true, false};
             ++counts.updated;
         } else {
-            unchanged(kBeaconKind, b.source, existing, counts);
+            unchanged(kBeaconKind, b.source, made, counts);
         }
     }
 
@@ -400,18 +539,16 @@ private:
 
     void importAirports(const Inputs& in)
     {
-        QHash<QString, double> atis;  // by airport id: the first ATIS frequency of the airport
+        BySource<std::optional<double>> atis;  // by airport id: the first ATIS frequency of the airport
         const qsizetype ref = in.frequencies.column(QStringLiteral("airport_ref"));
-        for (qsizetype r = 0; r < in.frequencies.rows.size(); ++r) {
-            const QString airport = in.frequencies.value(r, ref);
-            if (!atis.contains(airport)) {
-                if (const auto f = AtisFrequency(in.frequencies, r))
-                    atis.insert(airport, *f);
-            }
+        for (qsizetype r = 0; r < in.frequencies.rowCount(); ++r) {
+            std::optional<double>& first = atis(0, in.frequencies.bytes(r, ref));
+            if (!first)
+                first = AtisFrequency(in.frequencies, r);
         }
         const QString stage = Tr(phrase::WorldAirports);
         report(stage);
-        for (qsizetype r = 0; r < in.airports.rows.size(); ++r) {
+        for (qsizetype r = 0; r < in.airports.rowCount(); ++r) {
             step(stage);
             RowFault fault = RowFault::None;
             const auto p = AirportPoint(in.airports, r, &fault);
@@ -419,11 +556,10 @@ private:
                 count(fault);
                 continue;
             }
-            const auto a = atis.constFind(p->source);
-            const auto code =
-                placePoint(kAirportKind, *p, a == atis.cend() ? std::nullopt : std::optional<double>(*a), m_summary.airports);
+            const std::optional<double>* a = atis.find(0, p->source);
+            const auto code = placePoint(kAirportKind, *p, a ? *a : std::nullopt, m_summary.airports);
             if (code)
-                m_airports.insert(p->source, {*code, m_points.value(*code).ms});
+                m_airports(0, p->source) = {*code, m_points.value(*code).ms};
         }
     }
 
@@ -432,11 +568,11 @@ private:
         const QString stage = Tr(phrase::WorldRunways);
         report(stage);
         const qsizetype ref = runways.column(QStringLiteral("airport_ref"));
-        for (qsizetype r = 0; r < runways.rows.size(); ++r) {
+        for (qsizetype r = 0; r < runways.rowCount(); ++r) {
             step(stage);
             // Runways go with their airport: none for an airport left out.
-            const auto airport = m_airports.constFind(runways.value(r, ref));
-            if (airport == m_airports.cend())
+            const Airport* airport = m_airports.find(0, runways.bytes(r, ref));
+            if (!airport)
                 continue;
             for (const WorldRunwayEnd& end : RunwayEnds(runways, r))
                 placeRunway(end, airport->code, airport->ms);
@@ -448,7 +584,7 @@ private:
         const QString stage = Tr(phrase::WorldNavaids);
         report(stage);
         const qsizetype type = navaids.column(QStringLiteral("type"));
-        for (qsizetype r = 0; r < navaids.rows.size(); ++r) {
+        for (qsizetype r = 0; r < navaids.rowCount(); ++r) {
             step(stage);
             RowFault fault = RowFault::None;
             switch (UseOfNavaid(navaids.value(r, type))) {
@@ -491,8 +627,8 @@ private:
 
     struct Airport
     {
-        qint64 code;
-        double ms;
+        qint64 code = 0;
+        double ms = 0;
     };
 
     QSqlDatabase m_db;
@@ -500,12 +636,11 @@ private:
     const WorldImportProgress& m_progress;
     qint64 m_total;
     qint64 m_done = 0;
+    qint64 m_changesBefore = 0;
     WorldRowWriter* m_writer = nullptr;
     WorldImportSummary m_summary;
 
-    QHash<QString, qint64> m_made;  // Key(kind, source) -> Code
-    QSet<QString> m_edited;         // Keys of the rows the user changed since they were written
-    QSet<QString> m_unrecorded;     // Keys of rows bookkept without their written values
+    BySource<Made> m_made;
     QSet<qint64> m_madePoints, m_madeBeacons;  // Codes of the Punkts and RSBN rows made
     QHash<qint64, PointRow> m_points;
     QHash<QString, qint64> m_pointIdentities;
@@ -513,25 +648,32 @@ private:
     QHash<qint64, int> m_runwaysOf;  // runway rows by airport Code
     QHash<qint64, BeaconRow> m_beacons;
     QHash<QString, qint64> m_beaconIdentities;  // VOR-DME beacons only
-    QHash<QString, Airport> m_airports;  // the airports imported now, by data id
+    BySource<Airport> m_airports;  // the airports imported now, by data id
     QSet<qint64> m_movedPoints, m_changedBeacons;
+    bool m_repeatedKeys = false;
+
+public:
+    // False when a rerun over the same inputs and an untouched database could
+    // still change something.
+    bool settled() const { return !m_repeatedKeys; }
 };
 
 CsvTable Read(const QString& path, const CsvFilter& filter)
 {
     QString error;
-    auto table = ReadCsvFile(path, filter, &error);
+    auto table = ReadCsvFile(path, filter, &error, CsvForm::Bytes);
     if (!table)
         throw InputError{error};
     return std::move(*table);
 }
 
-QSet<QString> ColumnValues(const CsvTable& table, const QString& column)
+QSet<QByteArray> ColumnValues(const CsvTable& table, const QString& column)
 {
-    QSet<QString> out;
+    QSet<QByteArray> out;
     const qsizetype c = table.column(column);
-    for (qsizetype r = 0; r < table.rows.size(); ++r)
-        out.insert(table.value(r, c));
+    out.reserve(table.rowCount());
+    for (qsizetype r = 0; r < table.rowCount(); ++r)
+        out.insert(table.bytes(r, c));
     return out;
 }
 
@@ -588,11 +730,11 @@ Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countr
         navaids.where(QStringLiteral("iso_country"), countries);
     }
     in.airports = Read(data + kAirportsFile, airports.needs(kAirportsNeeded));
-    const QSet<QString> ids = ColumnValues(in.airports, QStringLiteral("id"));
+    const QSet<QByteArray> ids = ColumnValues(in.airports, QStringLiteral("id"));
     tell();
-    in.frequencies = Read(data + kFrequenciesFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kFrequenciesNeeded));
+    in.frequencies = Read(data + kFrequenciesFile, CsvFilter().whereUtf8(QStringLiteral("airport_ref"), ids).needs(kFrequenciesNeeded));
     tell();
-    in.runways = Read(data + kRunwaysFile, CsvFilter(QStringLiteral("airport_ref"), ids).needs(kRunwaysNeeded));
+    in.runways = Read(data + kRunwaysFile, CsvFilter().whereUtf8(QStringLiteral("airport_ref"), ids).needs(kRunwaysNeeded));
     tell();
     in.navaids = Read(data + kNavaidsFile, navaids.needs(kNavaidsNeeded));
     return in;
@@ -601,6 +743,140 @@ Inputs ReadInputs(const WorldImportOptions& options, const QSet<QString>& countr
 QString CountsLine(const Phrase& what, const WorldImportCounts& c)
 {
     return Tr(phrase::WorldCounts).arg(Tr(what)).arg(c.added).arg(c.updated).arg(c.unchanged);
+}
+
+// ---- the quick rerun ------------------------------------------------------------
+//
+// Rereading and comparing a whole world takes most of a first import's time,
+// though usually nothing has changed. An import that wrote keeps, in table
+// WorldImport, a fingerprint of what it read and the change counter the file
+// has after its commit, with the summary a rerun would give. A rerun whose
+// inputs have the same fingerprint on a file with that counter finds the
+// same rows as the import left them (every write by any program, the user's
+// edits in the windows included, raises the counter), so it reports that
+// summary without reading the rows. Anything else runs the full comparison.
+
+// Changed whenever the rows made from the same inputs change (the mapping of
+// worlddata.cpp, the values written): a fingerprint made by an older mapping
+// then never matches.
+constexpr char kStateFormat[] = "world import 1";
+
+// The inputs' bytes (data files and declination table) and the countries
+// chosen; empty when a file cannot be read (the import then says why).
+QByteArray Fingerprint(const WorldImportOptions& options, const QSet<QString>& countries)
+{
+    // A change detector, not a seal: MD5 reads the few megabytes fastest.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(QByteArrayView(kStateFormat));
+    const QString data = WithTrailingSlash(options.dataFolder);
+    for (const QString& path : {data + kAirportsFile, data + kFrequenciesFile, data + kRunwaysFile,
+                                data + kNavaidsFile, options.magDecTable}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {};
+        hash.addData(QByteArray::number(bytes.size()) + '\n');
+        hash.addData(bytes);
+    }
+    QStringList codes(countries.begin(), countries.end());
+    codes.sort();
+    hash.addData(codes.join(u',').toUtf8());
+    return hash.result().toHex();
+}
+
+// The summary of a rerun that finds nothing to change after an import that
+// reported `s`: every row it placed is found as it was left.
+WorldImportSummary RerunSummary(const WorldImportSummary& s)
+{
+    WorldImportSummary r = s;
+    for (WorldImportCounts* c : {&r.airports, &r.runways, &r.ndb, &r.vor, &r.beacons}) {
+        c->unchanged += c->added + c->updated;
+        c->added = c->updated = 0;
+    }
+    return r;
+}
+
+QList<int*> SummaryFields(WorldImportSummary& s)
+{
+    QList<int*> f;
+    for (WorldImportCounts* c : {&s.airports, &s.runways, &s.ndb, &s.vor, &s.beacons})
+        f << &c->added << &c->updated << &c->unchanged;
+    f << &s.noIdentifier << &s.noPosition << &s.noFrequency << &s.usersOwn << &s.repeated << &s.runwaysOverLimit
+      << &s.keptEdited << &s.keptDeleted;
+    return f;
+}
+
+QString SummaryText(WorldImportSummary s, qint64 total)
+{
+    QStringList numbers{QString::number(total)};
+    for (const int* n : SummaryFields(s))
+        numbers << QString::number(*n);
+    return numbers.join(u' ');
+}
+
+std::optional<std::pair<WorldImportSummary, qint64>> SummaryFromText(const QString& text)
+{
+    const QStringList numbers = text.split(u' ');
+    WorldImportSummary s;
+    const QList<int*> fields = SummaryFields(s);
+    if (numbers.size() != fields.size() + 1)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 total = numbers[0].toLongLong(&ok);
+    for (qsizetype i = 0; ok && i < fields.size(); ++i)
+        *fields[i] = numbers[i + 1].toInt(&ok);
+    return ok ? std::optional(std::pair(s, total)) : std::nullopt;
+}
+
+bool HasStateTable(const QSqlDatabase& db)
+{
+    return db::Scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'WorldImport'"))
+               .toLongLong()
+        > 0;
+}
+
+// The summary and row total kept by the last import when nothing can have
+// changed since; reads only.
+std::optional<std::pair<WorldImportSummary, qint64>> UnchangedSince(const QSqlDatabase& db, const QByteArray& fingerprint)
+{
+    if (fingerprint.isEmpty())
+        return std::nullopt;
+    // The state and the counter read under one read lock: no other
+    // connection can commit between the two.
+    db::Transaction reading(db);
+    if (!HasStateTable(db))
+        return std::nullopt;
+    db::DirectQuery state(db, QStringLiteral("SELECT Fingerprint, ChangeCounter, Summary FROM WorldImport"));
+    if (!state.next() || state.text(0).toLatin1() != fingerprint)
+        return std::nullopt;
+    const auto counter = db::FileChangeCounter(db);
+    if (!counter || state.isNull(1) || quint32(state.integer(1)) != *counter)
+        return std::nullopt;
+    return SummaryFromText(state.text(2));
+}
+
+// Inside the import's transaction, after its last write: the state a rerun
+// may rely on, or none when it may not.
+void KeepState(const QSqlDatabase& db, const QByteArray& fingerprint, const WorldImportSummary& summary, qint64 total,
+               bool settled)
+{
+    db::Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS WorldImport (\n"
+                                "  Fingerprint TEXT NOT NULL,    -- of the inputs the last import read\n"
+                                "  ChangeCounter INTEGER,        -- the file's change counter after its commit\n"
+                                "  Summary TEXT NOT NULL         -- a rerun's row total and summary counts\n"
+                                ")"));
+    db::Exec(db, QStringLiteral("DELETE FROM WorldImport"));
+    // The commit raises the counter the file holds now by one. No page of
+    // the file is written before the commit (the program's connections never
+    // spill their cache), so the file still holds the value before this
+    // transaction.
+    const auto counter = db::FileChangeCounter(db);
+    if (fingerprint.isEmpty() || !settled || !counter)
+        return;
+    db::Exec(db, QStringLiteral("INSERT INTO WorldImport (Fingerprint, ChangeCounter, Summary) VALUES (?, ?, ?)"),
+             {QString::fromLatin1(fingerprint), qint64(quint32(*counter + 1)), SummaryText(RerunSummary(summary), total)});
 }
 
 }  // namespace
@@ -618,11 +894,23 @@ WorldImportResult ImportWorld(const QSqlDatabase& db, const WorldImportOptions& 
                                .arg(QDir::toNativeSeparators(options.magDecTable), reason);
             return result;
         }
-        const Inputs in = ReadInputs(options, countries, progress);
-        const qint64 total = in.airports.rows.size() + in.runways.rows.size() + in.navaids.rows.size();
+        const QByteArray fingerprint = Fingerprint(options, countries);
+        if (const auto kept = UnchangedSince(db, fingerprint)) {
+            if (progress && !(progress(Tr(phrase::WorldReading), 0, 0)
+                              && progress(Tr(phrase::WorldSaving), kept->second, kept->second)))
+                throw Cancelled{};
+            result.summary = kept->first;
+            result.outcome = WorldImportResult::Outcome::Done;
+            return result;
+        }
+        Inputs in = ReadInputs(options, countries, progress);
+        const qint64 total = in.airports.rowCount() + in.runways.rowCount() + in.navaids.rowCount();
+        const TempStoreInMemory inMemory(db);
         db::Transaction transaction(db);
         Importer importer(db, *table, progress, total);
-        result.summary = importer.run(in);
+        result.summary = importer.run(std::move(in));
+        if (importer.wroteRows())
+            KeepState(db, fingerprint, result.summary, total, importer.settled());
         transaction.commit();
         result.outcome = WorldImportResult::Outcome::Done;
     } catch (const Cancelled&) {

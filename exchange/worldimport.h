@@ -22,6 +22,11 @@
 //            course from the true course; fields the data lacks stay Null
 //   RSBN     VOR-DME and VORTAC stations as VOR-DME beacons
 //   WorldRows  its own bookkeeping: which row it made from which data row
+//   WorldImport  what the last import that wrote read (a fingerprint of the
+//            files, the declination table and the countries) and the file's
+//            change counter after its commit: a rerun finding both the same
+//            reports the summary kept there without reading the rows, since
+//            nothing can have changed them (any write raises the counter)
 //
 // It is idempotent: a row it made before (found through WorldRows) is
 // updated to the data, a data row it never took is added, so importing again
@@ -41,6 +46,9 @@
 // when it moves a beacon or changes its angle, the values computed from the
 // beacon are cleared, as the editors do; when it changes a runway's
 // threshold or course, the runway's correction values are cleared.
+//
+// A rerun that finds nothing to change writes nothing (the file keeps its
+// change counter and modification time).
 //
 // The whole import is one transaction: a failure or a cancel leaves the
 // database as it was (a database without WorldRows keeps working; the table

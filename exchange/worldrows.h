@@ -5,8 +5,12 @@
 #include "exchange/worlddata.h"
 
 #include <QSqlDatabase>
+#include <QStringEncoder>
 
+#include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace arvel::nav {
 class MagDecTable;
@@ -61,10 +65,75 @@ struct RunwayValues
 RunwayValues RunwayRowValues(const WorldRunwayEnd& end, const nav::MagDecTable& table, double airportDeclination,
                              std::optional<double> typedDeclination = std::nullopt);
 
+// The values of one row for a statement, built without a QVariant each:
+// texts encoded as UTF-8 into one buffer kept from row to row.
+class WorldRowValues
+{
+public:
+    enum class Text { NullWhenNull, NullWhenEmpty };
+
+    WorldRowValues& start();
+    WorldRowValues& add(const QString& text, Text how = Text::NullWhenNull);
+    WorldRowValues& add(const db::BoundNumber& number);
+    WorldRowValues& add(double number) { return add(db::BoundNumber(number)); }
+    WorldRowValues& add(qint64 number) { return add(db::BoundNumber(number)); }
+    WorldRowValues& add(const std::optional<double>& number) { return add(db::BoundNumber(number)); }
+    // Valid until the next start().
+    std::span<const db::BoundValue> values();
+
+private:
+    struct Encoded
+    {
+        qsizetype value, from, size;
+    };
+    std::vector<db::BoundValue> m_values;
+    std::vector<Encoded> m_texts;
+    std::vector<char> m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+// New rows of one table added many to a statement, each with the Code SQLite
+// would have given it inserted alone (one more than the largest the table
+// has had), so that the rows are the same; a statement per row cost the
+// world data import as much as SQLite's writing of the rows.
+class BatchedInsert
+{
+public:
+    // `columns` and `values` as in "INSERT INTO table (columns) VALUES (values)",
+    // without the Code.
+    BatchedInsert(const QSqlDatabase& db, const QString& table, const QString& columns, const QString& values);
+    ~BatchedInsert();
+
+    // The values of a new row are added to row() after begin(), which gives
+    // its Code. Throws db::SqlError.
+    qint64 begin();
+    WorldRowValues& row() { return m_rows; }
+    // Inserts the rows added; throws db::SqlError.
+    void flush();
+
+private:
+    static constexpr int kRows = 50;
+    db::RepeatedStatement& statement(int rows);
+
+    QSqlDatabase m_db;
+    QString m_table, m_columns, m_values;
+    qint64 m_next = 0;  // 0: not read yet
+    int m_count = 0;
+    WorldRowValues m_rows;
+    std::vector<std::pair<int, std::unique_ptr<db::RepeatedStatement>>> m_statements;
+};
+
 class WorldRowWriter
 {
 public:
     explicit WorldRowWriter(const QSqlDatabase& db);
+    ~WorldRowWriter();
+
+    // From now on new rows are inserted many at a time: each table's when
+    // a row of it is updated, and all of them by bookRecorded() and flush().
+    // Nothing may read the tables in between.
+    void insertInBatches();
+    void flush();
 
     // A new point with the declination `ms` (FHMS false); `atis` for airports.
     // Returns its Code.
@@ -86,12 +155,22 @@ public:
     void updateBeacon(qint64 code, const WorldBeacon& b);
 
     // Books row `code` of `kind` as made from data row `source`, with the
-    // values it holds now as the ones written. The bookkeeping statements are
-    // prepared at the first record: a writer that books nothing (the demo
-    // folder) needs no WorldRows table.
+    // values it holds once the bookkeeping is written (bookRecorded) as the
+    // ones written. A writer that books nothing (the demo folder) needs no
+    // WorldRows table.
     void record(const QString& kind, const QString& source, qint64 code);
+    // Writes the bookkeeping of every row recorded since the last call, in
+    // the order they were recorded, reading each row's values as they are
+    // now. Throws db::SqlError.
+    void bookRecorded();
 
 private:
+    static WorldRowValues& pointValues(WorldRowValues& row, const WorldPoint& p, double ms, std::optional<double> atis);
+    static WorldRowValues& runwayValues(WorldRowValues& row, qint64 airport, const RunwayValues& v);
+    static WorldRowValues& beaconValues(WorldRowValues& row, const WorldBeacon& b);
+
+    WorldRowValues m_row;
+    std::unique_ptr<BatchedInsert> m_newPoints, m_newRunways, m_newBeacons;
     // Straight through SQLite: a whole world is a quarter of a million rows,
     // and QtSql's binding cost more than SQLite's writing.
     db::RepeatedStatement m_insertPoint;
@@ -102,9 +181,12 @@ private:
     db::RepeatedStatement m_insertBeacon;
     db::RepeatedStatement m_updateBeacon;
     QSqlDatabase m_db;
-    std::optional<db::RepeatedStatement> m_recordPoint;
-    std::optional<db::RepeatedStatement> m_recordRunway;
-    std::optional<db::RepeatedStatement> m_recordBeacon;
+    struct Recorded
+    {
+        QString kind, source;  // shared with the caller's texts: nothing copied per row
+        qint64 code;
+    };
+    QList<Recorded> m_recorded;
 };
 
 }  // namespace arvel::exchange

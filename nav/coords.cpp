@@ -366,11 +366,30 @@ QString StoredText(double degrees, int degreeDigits, QChar positive, QChar negat
     // Whole hundredths of a minute first, so 59.999' carries into the degrees.
     const qint64 hundredths = std::llround(std::fabs(degrees) * 6000.0);
     const QChar letter = degrees < 0 && hundredths != 0 ? negative : positive;
-    return QStringLiteral("%1%2*%3.%4")
-        .arg(letter)
-        .arg(hundredths / 6000, degreeDigits, 10, QLatin1Char('0'))
-        .arg(hundredths % 6000 / 100, 2, 10, QLatin1Char('0'))
-        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    const qint64 whole = hundredths / 6000;
+    if (whole >= (degreeDigits == 2 ? 100 : 1000) || hundredths < 0) {
+        return QStringLiteral("%1%2*%3.%4")
+            .arg(letter)
+            .arg(whole, degreeDigits, 10, QLatin1Char('0'))
+            .arg(hundredths % 6000 / 100, 2, 10, QLatin1Char('0'))
+            .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    }
+    // Written digit by digit: a world data import makes half a million of them.
+    char16_t text[10];
+    qsizetype n = 0;
+    text[n++] = letter.unicode();
+    if (degreeDigits == 3)
+        text[n++] = char16_t(u'0' + whole / 100);
+    text[n++] = char16_t(u'0' + whole / 10 % 10);
+    text[n++] = char16_t(u'0' + whole % 10);
+    const qint64 minutes = hundredths % 6000;
+    text[n++] = u'*';
+    text[n++] = char16_t(u'0' + minutes / 1000);
+    text[n++] = char16_t(u'0' + minutes / 100 % 10);
+    text[n++] = u'.';
+    text[n++] = char16_t(u'0' + minutes / 10 % 10);
+    text[n++] = char16_t(u'0' + minutes % 10);
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 }  // namespace

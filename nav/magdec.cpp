@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace arvel::nav {
@@ -22,8 +23,36 @@ struct Reading
 };
 
 // "N57*20.00" is read as 57*20.0: the letter and the hundredths digit are dropped.
+// A text as the program stores it ("N57*20.00", "E037*25.50"), read without
+// the locale's parsing: the same value the general reading below gives (the
+// decimal digit read divided exactly as the text would be parsed).
+std::optional<Reading> ReadStoredForTable(QStringView t)
+{
+    const qsizetype n = t.size();
+    if (n != 9 && n != 10)
+        return std::nullopt;
+    const qsizetype star = n - 6;
+    const auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9' ? int(t[i].unicode() - u'0') : -1; };
+    int deg = 0;
+    for (qsizetype i = 1; i < star; ++i) {
+        if (digit(i) < 0)
+            return std::nullopt;
+        deg = deg * 10 + digit(i);
+    }
+    if (t[star] != u'*' || t[star + 3] != u'.' || digit(star + 1) < 0 || digit(star + 2) < 0 || digit(star + 4) < 0
+        || digit(star + 5) < 0)
+        return std::nullopt;
+    const int tenths = (digit(star + 1) * 10 + digit(star + 2)) * 10 + digit(star + 4);
+    Reading r;
+    r.letter = t.front();
+    r.degrees = double(deg) + (double(tenths) / 10.0) / 60.0;
+    return r;
+}
+
 Reading ReadForTable(const QString& text)
 {
+    if (const auto stored = ReadStoredForTable(text))
+        return *stored;
     const QString t = DotToLocaleSeparator(text).trimmed();
     if (t.isEmpty())
         throw CoordinateError(QStringLiteral("'' is not a valid floating point value"));

@@ -341,6 +341,48 @@ private Q_SLOTS:
         QVERIFY(error.contains(QStringLiteral("nosuch")));
     }
 
+    // The world import reads its files as bytes, viewing a quoted field
+    // between its quotes: every field, row and refusal as the texts give them.
+    void csvBytesAsTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("published quoting") << QByteArray("\xEF\xBB\xBF\"id\",\"ident\",\"name\"\r\n"
+                                                         "1,\"UUEE\",\"Sheremetyevo, \"\"SVO\"\"\"\r\n"
+                                                         "2,\"ULLI\",\"Pulkovo\nSt Petersburg\"\n\n3,XXXX,\n"
+                                                         "4,\"UUWW\",\"\xD0\x92\xD0\xBD\xD1\x83\"");
+        QTest::newRow("empty and quote-only fields") << QByteArray("id,ident,name\n\"\",\"\"\"\"\",\"a\rb\"\n5,\"\",\"\"");
+        QTest::newRow("text after a closing quote") << QByteArray("id,ident,name\n1,\"ab\"cd,x\"y\"\n2,\"\"\"\"z,\"q\"\r\n");
+        QTest::newRow("a short row after a quoted line break") << QByteArray("id,ident,name\n1,\"a\nb\",c\n2,d\n");
+        QTest::newRow("a quote left open") << QByteArray("id,ident,name\n1,\"a,b\n");
+    }
+    void csvBytesAsTexts()
+    {
+        QFETCH(QByteArray, text);
+        for (const bool filtered : {false, true}) {
+            CsvFilter asTexts, asBytes;
+            if (filtered) {
+                asTexts.where(QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("")});
+                asBytes.whereUtf8(QStringLiteral("id"), {QByteArray("1"), QByteArray("4"), QByteArray("")});
+            }
+            QString textsError, bytesError;
+            const auto texts = ParseCsv(text, asTexts, &textsError);
+            const auto bytes = ParseCsv(text, asBytes, &bytesError, CsvForm::Bytes);
+            QCOMPARE(bool(bytes), bool(texts));
+            QCOMPARE(bytesError, textsError);
+            if (!texts)
+                continue;
+            QCOMPARE(bytes->header, texts->header);
+            QCOMPARE(bytes->rowCount(), texts->rows.size());
+            QVERIFY(bytes->rows.isEmpty());
+            for (qsizetype r = 0; r < texts->rowCount(); ++r) {
+                for (qsizetype c = 0; c < texts->header.size(); ++c) {
+                    QCOMPARE(bytes->value(r, c), texts->value(r, c));
+                    QCOMPARE(bytes->bytes(r, c), texts->value(r, c).toUtf8());
+                }
+            }
+        }
+    }
+
     // Gzip data is taken only whole: every trailer present and matching.
     void gunzip_data()
     {

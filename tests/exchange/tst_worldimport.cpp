@@ -4,6 +4,7 @@
 #include "exchange/worldedits.h"
 #include "exchange/worldimport.h"
 #include "exchange/worldrows.h"
+#include "foundation/phrasebook.h"
 #include "nav/routecalc.h"
 #include "tests/exchange/worldfixture.h"
 #include "tests/support/testsupport.h"
@@ -28,6 +29,16 @@ bool AllUnchanged(const WorldImportSummary& s)
 QString Text(const WorldImportResult& r)
 {
     return r.error + u'\n' + WorldImportSummaryLines(r.summary).join(u'\n');
+}
+
+// What tells a written file: its change counter and modification time.
+QString FileState(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.read(28).mid(24).toHex()) + u' '
+        + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs);
 }
 
 }  // namespace
@@ -187,6 +198,32 @@ private Q_SLOTS:
         QCOMPARE(again.summary.beacons.unchanged, m_world.summary.beacons.added);
         QCOMPARE(again.summary.repeated, m_world.summary.repeated);
         QCOMPARE(test::DatabaseDigest(db()), before);
+    }
+
+    // On a file nobody has written since the last import, a rerun over the
+    // same inputs reports what the full comparison reports without reading
+    // the rows; any write in between (here one that changes no row at all)
+    // makes it compare them.
+    void quickRerunReportsAsTheComparison()
+    {
+        const QString path = db().databaseName();
+        QStringList stages;
+        const auto seen = [&](const QString& stage, qint64, qint64) {
+            stages << stage;
+            return true;
+        };
+        const QString before = FileState(path);
+        const WorldImportResult quick = import({}, seen);
+        QVERIFY2(!stages.contains(Tr(phrase::WorldAirports)), qPrintable(stages.join(u',')));
+        QCOMPARE(FileState(path), before);
+
+        db::Exec(db(), QStringLiteral("CREATE TABLE Scratch (A)"));
+        db::Exec(db(), QStringLiteral("DROP TABLE Scratch"));
+        stages.clear();
+        const WorldImportResult full = import({}, seen);
+        QVERIFY(stages.contains(Tr(phrase::WorldAirports)));
+        QCOMPARE(Text(quick), Text(full));
+        QCOMPARE(quick.summary.skipped(), full.summary.skipped());
     }
 
     void routeBetweenImportedAirportsCalculates()
@@ -404,6 +441,45 @@ private Q_SLOTS:
         const WorldImportResult again = import({QStringLiteral("LV")});
         QVERIFY(AllUnchanged(again.summary));
         QCOMPARE(again.summary.keptEdited + again.summary.keptDeleted, 0);
+    }
+
+    // A value changed behind the import's back that no window counts as an
+    // edit (a declination) is put back by the next import; data whose rows
+    // repeat an id, which a rerun changes again, is always compared.
+    void writesInBetweenAreCompared()
+    {
+        freshFolder();
+        QVERIFY(import({QStringLiteral("LV")}).outcome == Outcome::Done);
+        const qint64 riga = pointCode("EVRA");
+        const double ms = db::Scalar(db(), "SELECT MS FROM Punkts WHERE Code = ?", {riga}).toDouble();
+        db::Exec(db(), "UPDATE Punkts SET MS = MS + 1 WHERE Code = ?", {riga});
+        const WorldImportResult mended = import({QStringLiteral("LV")});
+        QVERIFY2(mended.outcome == Outcome::Done, qPrintable(Text(mended)));
+        QCOMPARE(mended.summary.airports.updated, 1);
+        QCOMPARE(db::Scalar(db(), "SELECT MS FROM Punkts WHERE Code = ?", {riga}).toDouble(), ms);
+
+        const QString data = m_folder->path() + QStringLiteral("data/");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("ourairports")));
+        QVERIFY(QFile::copy(test::kWorldData + u'/' + kCountriesFile, data + kCountriesFile));
+        QVERIFY(test::WriteGzip(data + kAirportsFile,
+            "id,ident,type,name,latitude_deg,longitude_deg,elevation_ft,iso_country,icao_code,gps_code,local_code\n"
+            "1,XAAA,small_airport,First,56.5,24.5,,LV,XAAA,,\n"
+            "1,XBBB,small_airport,Second,56.6,24.6,,LV,XBBB,,\n"));
+        QVERIFY(test::WriteGzip(data + kRunwaysFile,
+            "id,airport_ref,closed,le_ident,le_latitude_deg,le_longitude_deg,le_heading_degT,"
+            "he_ident,he_latitude_deg,he_longitude_deg,he_heading_degT\n"));
+        QVERIFY(test::WriteGzip(data + kFrequenciesFile, "id,airport_ref,type,frequency_mhz\n"));
+        QVERIFY(test::WriteGzip(data + kNavaidsFile,
+            "id,ident,name,type,frequency_khz,latitude_deg,longitude_deg,slaved_variation_deg,"
+            "magnetic_variation_deg,power,iso_country\n"));
+        m_options.dataFolder = data;
+        QCOMPARE(import({QStringLiteral("LV")}).summary.airports.added, 1);
+        for (int run = 0; run < 2; ++run) {
+            const WorldImportResult again = import({QStringLiteral("LV")});
+            QCOMPARE(again.summary.airports.updated, 2);
+            QCOMPARE(db::Scalar(db(), "SELECT Name FROM Punkts WHERE Code = (SELECT Code FROM WorldRows WHERE Kind = 'Airport' AND Source = '1')").toString(),
+                     QStringLiteral("Second"));
+        }
     }
 
     // Cancelled at any stage, or failing anywhere, the import leaves the file

@@ -79,6 +79,23 @@ private Q_SLOTS:
         QCOMPARE(cell.row, row);
     }
 
+    // A stored text is read the short way; the same text with a blank before
+    // it goes the general way: both give the same node everywhere, the half
+    // degrees included.
+    void storedTextsReadAsAnyText()
+    {
+        for (qint64 h = 0; h <= 180 * 6000; h += 997) {
+            for (const qint64 near : {h, h - h % 3000 + 2990, h - h % 3000 + 3000, h - h % 3000 + 3009}) {
+                const double degrees = double(near) / 6000.0;
+                const QString lat = StoredLatitude(std::min(degrees, 90.0) * (near % 2 ? -1 : 1));
+                const QString lon = StoredLongitude(std::min(degrees, 180.0) * (near % 3 ? -1 : 1));
+                const MagDecCell stored = MagDecCellOf(lat, lon);
+                const MagDecCell general = MagDecCellOf(u' ' + lat, u' ' + lon);
+                QVERIFY2(stored.column == general.column && stored.row == general.row, qPrintable(lat + u' ' + lon));
+            }
+        }
+    }
+
     void readsTheCellValue()
     {
         test::TempProgramFolder folder;
