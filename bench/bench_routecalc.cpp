@@ -1,8 +1,9 @@
 // The whole route calculation of a long route: reading its points, every leg's
 // values, and every row written in one transaction, on a database file like
 // the program's. The baseline is the real limit of that work: SQLite's C API
-// alone running the same reading query and writing the same rows in one
-// transaction, each statement prepared once (bench/limits.h, also the
+// alone running the same reading query, computing the legs by the same
+// spherical formulas (nav/sphere.*, plain C++) and writing the same rows in
+// one transaction, each statement prepared once (bench/limits.h, also the
 // whole-process program `limits DB calc CODE`).
 //
 // Sizes: 200 points (a long real route: under 100 ms), and

@@ -6,7 +6,9 @@
 //     limits DB build-route N       add a route of N points (the benchmarks'
 //                                   zigzag, a beacon beside every second leg),
 //                                   not calculated; prints its code
-//     limits DB calc CODE           the calculation's reading and writes
+//     limits DB calc CODE           the calculation: its reading, checks, leg
+//                                   values (the same rows as the program's)
+//                                   and writes
 //     limits DB export-pln CODE FILE  the route read as the export reads it,
 //                                   its waypoint lines formatted and written
 //     limits DB build-airport       add an airport of 10 threshold runways and

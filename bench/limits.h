@@ -1,13 +1,16 @@
 #pragma once
 
 // The limits of whole jobs: SQLite's C API alone doing the reading and
-// writing a job needs (the route calculation's rows in one transaction, each
+// writing a job needs (the route calculation's rows read, checked, computed
+// by the same spherical formulas and written in one transaction, each
 // statement prepared once; the flight plan export's reading and its lines;
 // the MO calculation's rows). Used in process by the benchmarks and as whole
 // processes by `limits` (limits.cpp).
 
 #include "bench/zigzag.h"
 #include "nav/routequeries.h"
+#include "nav/sphere.h"
+#include "nav/turnanticipation.h"
 
 #include <sqlite3.h>
 
@@ -26,7 +29,9 @@ using arvel::bench::ZigzagPoint;
 inline sqlite3* Open(const char* path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Without SQLite's own locking, as Qt's driver opens the program's
+    // connection: a connection used by one thread needs none.
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "error: cannot open %s\n", path);
         std::exit(1);
     }
@@ -95,81 +100,177 @@ inline sqlite3_int64 Build(sqlite3* db, int points)
     return route;
 }
 
+// A stored coordinate ("N55*58.40", "E037*24.90", a comma for the point
+// too) checked as strictly as the calculation reads it; false for any other
+// text. The same arithmetic as the program's, so the same radians.
+inline bool StoredRadians(const unsigned char* t, int bytes, int degreeDigits, int limit, char positive, char negative,
+                          double* radians)
+{
+    if (!t || bytes != degreeDigits + 7 || (t[0] != positive && t[0] != negative) || t[degreeDigits + 1] != '*'
+        || (t[degreeDigits + 4] != '.' && t[degreeDigits + 4] != ','))
+        return false;
+    const auto number = [t](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    const int d = number(1, degreeDigits), m = number(degreeDigits + 2, 2), h = number(degreeDigits + 5, 2);
+    if (d < 0 || m < 0 || h < 0 || d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
+        return false;
+    const double minutes = (m * 100 + h) / 100.0;
+    *radians = (double(d) + minutes / 60.0) * arvel::nav::kDegToRad * (t[0] == negative ? -1.0 : 1.0);
+    return true;
+}
+
+inline bool StoredPosition(sqlite3_stmt* st, int latColumn, int lonColumn, arvel::nav::Position* p)
+{
+    return StoredRadians(sqlite3_column_text(st, latColumn), sqlite3_column_bytes(st, latColumn), 2, 90, 'N', 'S', &p->lat)
+        && StoredRadians(sqlite3_column_text(st, lonColumn), sqlite3_column_bytes(st, lonColumn), 3, 180, 'E', 'W',
+                         &p->lon);
+}
+
+// A stored angle: a number within a turn (a Null beacon angle counts as 0).
+inline bool StoredAngle(sqlite3_stmt* st, int column, bool nullIsZero, double* angle)
+{
+    const int type = sqlite3_column_type(st, column);
+    if (type == SQLITE_NULL && nullIsZero) {
+        *angle = 0;
+        return true;
+    }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return false;
+    *angle = sqlite3_column_double(st, column);
+    return std::isfinite(*angle) && std::fabs(*angle) <= 360.0;
+}
+
+// Tenths, halves to even (the processor's rounding), never -0.
+inline double Tenth(double x)
+{
+    return std::nearbyint(x * 10.0) / 10.0 + 0.0;
+}
+
 struct Row
 {
     sqlite3_int64 code;
-    std::string lat, lon, beaconLat, beaconLon;
+    arvel::nav::Position position, beaconPosition;
     double ms, angle;
     bool beacon;
 };
 
-// Writes route `route` as the calculation does; 0, or 1 with a line on
-// stderr. `distance` receives the route's total.
+struct Leg
+{
+    double values[14];  // the UPDATE's values in its order; NAN for Null
+};
+
+// One leg's values, as the calculation computes them: the spherical
+// functions of nav/sphere.h (plain C++), the rest written out here.
+inline Leg LegOf(const Row& row, const arvel::nav::SpherePoint& pk, const arvel::nav::SpherePoint& pk1,
+                 const arvel::nav::SpherePoint& p1, double ms1, double fork, double total, double d)
+{
+    using namespace arvel::nav;
+    const double v = Courses(pk, p1).convergence - (row.ms - ms1);
+    const double i = NormalizeAngleOnce(TrueCourse(pk, pk1));
+    const double m = NormalizeAngleOnce(i - row.ms);
+    Leg leg{{Tenth(i), Tenth(m), 0.0 - Tenth(d), Tenth(total), Tenth(v), Tenth(v - fork),
+             Tenth(NormalizeAngle(Tenth(m - v))), Tenth(NormalizeAngle(Tenth(m - (v - fork)))), NAN, NAN, NAN, NAN, NAN,
+             NAN}};
+    if (row.beacon) {
+        const SpherePoint b(row.beaconPosition);
+        const double track = i + Courses(b, pk).convergence;
+        const double dn = GreatCircleDistance(b, pk1);
+        const CoursesBetween toEnd = Courses(b, pk1);
+        const double theta = NormalizeAngleOnce(toEnd.qToP - track + toEnd.convergence) * kDegToRad;
+        leg.values[8] = Tenth(dn * std::cos(theta));
+        leg.values[9] = Tenth(dn * std::sin(theta));
+        leg.values[10] = Tenth(track - row.angle);
+        leg.values[11] = Tenth(toEnd.pToQ);
+        leg.values[12] = Tenth(GreatCircleDistance(pk1, b));
+    }
+    return leg;
+}
+
+// Calculates route `route` as the program does, values and writes: its
+// rows read and checked, every leg computed and written in one
+// transaction, each statement prepared once. 0, or 1 with a line on stderr
+// (this limit handles no damaged value: it refuses the route). `distance`
+// receives the route's total.
 inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullptr)
 {
+    using namespace arvel::nav;
     // The calculation's own reading query.
     sqlite3_stmt* read = Prepare(db, arvel::nav::kRouteCalculationSql);
     sqlite3_bind_int64(read, 1, route);
     std::vector<Row> rows;
-    while (sqlite3_step(read) == SQLITE_ROW) {
+    bool readable = true;
+    while (readable && sqlite3_step(read) == SQLITE_ROW) {
         Row r;
         r.code = sqlite3_column_int64(read, 0);
-        r.lat = reinterpret_cast<const char*>(sqlite3_column_text(read, 4));
-        r.lon = reinterpret_cast<const char*>(sqlite3_column_text(read, 5));
-        r.ms = sqlite3_column_double(read, 6);
         r.beacon = sqlite3_column_type(read, 7) != SQLITE_NULL;
-        if (r.beacon) {
-            r.beaconLat = reinterpret_cast<const char*>(sqlite3_column_text(read, 9));
-            r.beaconLon = reinterpret_cast<const char*>(sqlite3_column_text(read, 10));
-            r.angle = sqlite3_column_double(read, 11);
-        }
-        rows.push_back(std::move(r));
+        readable = sqlite3_column_type(read, 1) == SQLITE_INTEGER && sqlite3_column_type(read, 2) != SQLITE_NULL
+                   && StoredPosition(read, 4, 5, &r.position) && StoredAngle(read, 6, false, &r.ms)
+                   && (!r.beacon || (StoredPosition(read, 9, 10, &r.beaconPosition) && StoredAngle(read, 11, true, &r.angle)));
+        rows.push_back(r);
     }
     sqlite3_finalize(read);
-    if (rows.size() < 2) {
-        std::fprintf(stderr, "error: fewer than two points\n");
+    if (!readable || rows.size() < 2) {
+        std::fprintf(stderr, "error: fewer than two points, or a value that cannot be read\n");
         return 1;
     }
+    const size_t n = rows.size();
+    const SpherePoint p1(rows.front().position);
+    const double ms1 = rows.front().ms;
+    const double fork = MeridianCorrection(rows.back().position, rows.front().position, rows.back().ms, ms1);
 
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* leg = Prepare(db,
+    sqlite3_stmt* legUpdate = Prepare(db,
         "UPDATE Points SET IPU = ?, MPU = ?, S = ?, Sp = ?, P_V = ?, P_P = ?, OZMPU_V = ?, OZMPU_P = ?, "
         "Sm = ?, Zm = ?, UKm = ?, Am = ?, Dm = ?, LUR = ? WHERE Code = ?");
     sqlite3_stmt* last = Prepare(db,
         "UPDATE Points SET IPU = NULL, MPU = NULL, S = NULL, Sp = ?, P_V = NULL, P_P = NULL, OZMPU_V = NULL, "
         "OZMPU_P = NULL, Sm = NULL, Zm = NULL, UKm = NULL, Am = NULL, Dm = NULL WHERE Code = ?");
     sqlite3_stmt* routeRow = Prepare(db, "UPDATE Routes SET S = ?, Vilka = ?, FCalc = TRUE WHERE Code = ?");
-    const size_t n = rows.size();
     double total = 0;
-    for (size_t k = 0; k + 1 < n; ++k) {
-        // Values of the calculation's magnitudes, each a tenth as stored.
-        const double d = 12.3 + double(k % 50);
-        for (int c = 1; c <= 8; ++c)
-            sqlite3_bind_double(leg, c, std::round((double(k % 360) + c) * 10.0) / 10.0);
-        sqlite3_bind_double(leg, 3, -d);
-        sqlite3_bind_double(leg, 4, std::round(total * 10.0) / 10.0);
-        for (int c = 9; c <= 13; ++c) {
-            if (rows[k].beacon)
-                sqlite3_bind_double(leg, c, rows[k].angle + c);
-            else
-                sqlite3_bind_null(leg, c);
-        }
-        if (k + 2 < n)
-            sqlite3_bind_double(leg, 14, 5.0);
-        else
-            sqlite3_bind_null(leg, 14);
-        sqlite3_bind_int64(leg, 15, rows[k].code);
-        Step(db, leg);
+    SpherePoint pk = p1;
+    size_t computed = 0;
+    // Computed one ahead: a leg's turn anticipation needs the next leg's track.
+    const auto nextLeg = [&] {
+        const SpherePoint pk1(rows[computed + 1].position);
+        const double d = GreatCircleDistance(pk1, pk);
+        const Leg leg = LegOf(rows[computed], pk, pk1, p1, ms1, fork, total, d);
         total += d;
+        pk = pk1;
+        ++computed;
+        return leg;
+    };
+    Leg leg = nextLeg();
+    for (size_t k = 0; k + 1 < n; ++k) {
+        Leg following{};
+        if (k + 2 < n) {
+            following = nextLeg();
+            leg.values[13] = double(arvel::nav::TurnAnticipation(leg.values[6], following.values[7]));
+        }
+        for (int c = 0; c < 14; ++c) {
+            if (std::isnan(leg.values[c]))
+                sqlite3_bind_null(legUpdate, c + 1);
+            else
+                sqlite3_bind_double(legUpdate, c + 1, leg.values[c]);
+        }
+        sqlite3_bind_int64(legUpdate, 15, rows[k].code);
+        Step(db, legUpdate);
+        leg = following;
     }
-    sqlite3_bind_double(last, 1, std::round(total * 10.0) / 10.0);
+    sqlite3_bind_double(last, 1, Tenth(total));
     sqlite3_bind_int64(last, 2, rows.back().code);
     Step(db, last);
-    sqlite3_bind_double(routeRow, 1, std::round(total * 10.0) / 10.0);
-    sqlite3_bind_double(routeRow, 2, -4.1);
+    sqlite3_bind_double(routeRow, 1, Tenth(total));
+    sqlite3_bind_double(routeRow, 2, Tenth(fork));
     sqlite3_bind_int64(routeRow, 3, route);
     Step(db, routeRow);
-    sqlite3_finalize(leg);
+    sqlite3_finalize(legUpdate);
     sqlite3_finalize(last);
     sqlite3_finalize(routeRow);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -177,7 +278,7 @@ inline int Calculate(sqlite3* db, sqlite3_int64 route, double* distance = nullpt
         return 1;
     }
     if (distance)
-        *distance = std::round(total * 10.0) / 10.0;
+        *distance = Tenth(total);
     return 0;
 }
 

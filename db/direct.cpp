@@ -368,8 +368,11 @@ int DirectQuery::column(QStringView name) const
 #ifdef ARVEL_HAVE_SQLITE3
     if (d->stmt) {
         const int count = sqlite3_column_count(d->stmt);
+        // Compared as UTF-8 where SQLite holds the name: a statement of many
+        // columns looks up many names, and a text of each would be made for
+        // every comparison.
         for (int c = 0; c < count; ++c) {
-            if (name.compare(QString::fromUtf8(sqlite3_column_name(d->stmt, c)), Qt::CaseInsensitive) == 0)
+            if (QAnyStringView::compare(name, QUtf8StringView(sqlite3_column_name(d->stmt, c)), Qt::CaseInsensitive) == 0)
                 return c;
         }
         d->fail(QStringLiteral("no field %1").arg(name));
@@ -452,6 +455,75 @@ std::optional<double> DirectQuery::storedNumber(int column) const
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return v.toDouble();
     return std::nullopt;
+}
+
+DirectQuery::Stored DirectQuery::stored(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        switch (sqlite3_column_type(d->stmt, column)) {
+        case SQLITE_INTEGER: return Stored::Integer;
+        case SQLITE_FLOAT: return Stored::Real;
+        case SQLITE_TEXT: return Stored::Text;
+        case SQLITE_BLOB: return Stored::Blob;
+        default: return Stored::Null;
+        }
+    }
+#endif
+    const QVariant v = d->fallback->value(column);
+    if (v.isNull())
+        return Stored::Null;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt: return Stored::Integer;
+    case QMetaType::Double: return Stored::Real;
+    case QMetaType::QByteArray: return Stored::Blob;
+    default: return Stored::Text;
+    }
+}
+
+DirectQuery::StoredValue DirectQuery::storedValue(int column) const
+{
+    StoredValue v;
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt) {
+        // One call into the statement; the value's own accessors take no lock.
+        sqlite3_value* value = sqlite3_column_value(d->stmt, column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            v.kind = Stored::Integer;
+            v.integer = sqlite3_value_int64(value);
+            v.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = Stored::Real;
+            v.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT: v.kind = Stored::Text; break;
+        case SQLITE_BLOB: v.kind = Stored::Blob; break;
+        default: break;
+        }
+        return v;
+    }
+#endif
+    v.kind = stored(column);
+    if (v.kind == Stored::Integer || v.kind == Stored::Real) {
+        const QVariant value = d->fallback->value(column);
+        v.real = value.toDouble();
+        v.integer = value.toLongLong();
+    }
+    return v;
+}
+
+double DirectQuery::real(int column) const
+{
+#ifdef ARVEL_HAVE_SQLITE3
+    if (d->stmt)
+        return sqlite3_column_double(d->stmt, column);
+#endif
+    return d->fallback->value(column).toDouble();
 }
 
 }  // namespace arvel::db

@@ -77,6 +77,23 @@ public:
     // Null, texts and blobs.
     std::optional<double> storedNumber(int column) const;
 
+    // How the value is stored, so that a row's numbers can be checked where
+    // they are: an INTEGER read by integer(), a REAL by real(), without a
+    // QVariant each. Through QtSql: the kind of the QVariant it gives.
+    enum class Stored { Null, Integer, Real, Text, Blob };
+    Stored stored(int column) const;
+    double real(int column) const;  // the value as a double; 0 for Null
+    // How the value is stored and, for a number, the number (`real` as a
+    // double, `integer` too when stored as an INTEGER), in one look at the
+    // column: a row of many numbers to check reads each once.
+    struct StoredValue
+    {
+        Stored kind = Stored::Null;
+        double real = 0;
+        qint64 integer = 0;
+    };
+    StoredValue storedValue(int column) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

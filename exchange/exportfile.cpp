@@ -74,19 +74,21 @@ QByteArray SimulatorText(const QString& text)
     return cp1251 ? *cp1251 : text.toUtf8();
 }
 
-std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
-                                                   const QString& queryName, QObject* owner, nav::RoutePart part)
+std::optional<nav::RouteReport> CheckedRouteForExport(
+    const std::function<std::optional<nav::RouteReport>(qint64& points)>& read, const QString& queryName,
+    QObject* owner)
 {
     std::optional<nav::RouteReport> route;
+    qint64 points = 0;
     try {
-        route = nav::ReadRouteReport(db, routeCode, part);
+        route = read(points);
     } catch (const db::SqlError&) {
         route.reset();
     } catch (const nav::StoredValueError& e) {
         ShowError(owner, Tr(phrase::ErrorQueryOpen) + queryName + u'\n' + e.message());
         return std::nullopt;
     }
-    if (!route || route->points.empty()) {
+    if (!route || points == 0) {
         ShowError(owner, Tr(phrase::ErrorQueryOpen) + queryName);
         return std::nullopt;
     }
@@ -95,6 +97,18 @@ std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint6
         return std::nullopt;
     }
     return route;
+}
+
+std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
+                                                   const QString& queryName, QObject* owner, nav::RoutePart part)
+{
+    return CheckedRouteForExport(
+        [&](qint64& points) {
+            std::optional<nav::RouteReport> route = nav::ReadRouteReport(db, routeCode, part);
+            points = route ? qint64(route->points.size()) : 0;
+            return route;
+        },
+        queryName, owner);
 }
 
 QString ShownPath(const QString& path)

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -60,6 +61,13 @@ QByteArray SimulatorText(const QString& text);
 std::optional<nav::RouteReport> ReadRouteForExport(const QSqlDatabase& db, qint64 routeCode,
                                                    const QString& queryName, QObject* owner,
                                                    nav::RoutePart part = nav::RoutePart::All);
+
+// The same refusals around another reading of the route: `read` returns
+// the route (nullopt when there is none) and sets the number of its points;
+// it may throw as nav::ReadRouteReport does.
+std::optional<nav::RouteReport> CheckedRouteForExport(
+    const std::function<std::optional<nav::RouteReport>(qint64& points)>& read, const QString& queryName,
+    QObject* owner);
 
 // A path as the user reads it: absolute, with the system's separators.
 QString ShownPath(const QString& path);

@@ -1,16 +1,20 @@
 #include "exchange/flightplan.h"
 
 #include "exchange/exportfile.h"
-#include "foundation/cp1251.h"
 #include "foundation/inifile.h"
 #include "nav/coords.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace arvel::exchange {
 namespace {
@@ -110,43 +114,74 @@ QString WaypointKey(int index)
 
 // A stored coordinate in flight-plan form, appended to `out`: a blank after
 // the degree mark, "." for a ",", a closing "'"; a longitude loses one
-// leading zero of its degrees.
-template<typename Sink>
-void AppendCoordinate(Sink& out, QStringView stored, bool longitude)
+// leading zero of its degrees. `stored` is UTF-16 (QStringView) or ASCII
+// bytes (QByteArrayView).
+template<typename Sink, typename View>
+void AppendCoordinate(Sink& out, View stored, bool longitude)
 {
-    QVarLengthArray<QChar, 24> form;
-    QStringView rest = stored;
-    if (longitude && (rest.startsWith(u"E0") || rest.startsWith(u"W0"))) {
-        form.append(rest.front());
-        rest = rest.mid(2);
+    using Char = std::remove_cv_t<typename View::value_type>;
+    QVarLengthArray<Char, 24> form;
+    View rest = stored;
+    if (longitude && rest.size() >= 2 && (rest[0] == Char('E') || rest[0] == Char('W')) && rest[1] == Char('0')) {
+        form.append(Char(rest[0]));
+        rest = rest.sliced(2);
     }
     bool spaced = false;
-    for (const QChar c : rest) {
-        form.append(c == u',' ? QChar(u'.') : c);
-        if (c == u'*' && !spaced) {
-            form.append(QChar(u' '));
+    for (const Char c : rest) {
+        form.append(c == Char(',') ? Char('.') : c);
+        if (c == Char('*') && !spaced) {
+            form.append(Char(' '));
             spaced = true;
         }
     }
-    form.append(QChar(u'\''));
-    out(QStringView(form.data(), form.size()));
+    form.append(Char('\''));
+    out(View(form.data(), form.size()));
 }
 
-// The plan's text as CP1251 bytes, written as it is made; `ok` turns false
-// at the first character the code page lacks.
-struct Cp1251Sink
+// The plan's text as it is made: ASCII bytes as long as every piece is
+// ASCII (the same bytes in Windows-1251 and UTF-8), else from the first other
+// character on a text that SimulatorText encodes at the end.
+struct PlanText
 {
-    QByteArray bytes;
-    bool ok = true;
-    void operator()(QStringView text)
+    std::string ascii;  // appended a few bytes at a time, thousands of times
+    QString text;
+    bool isAscii = true;
+
+    void operator()(QLatin1StringView piece)  // ASCII only
     {
-        ok = ok && AppendCp1251(bytes, text);
+        if (isAscii)
+            ascii.append(piece.data(), size_t(piece.size()));
+        else
+            text += piece;
     }
-    void operator()(QLatin1StringView ascii) { bytes.append(ascii.data(), ascii.size()); }
-    void operator()(qint64 number) { bytes.append(QByteArray::number(number)); }
+    void operator()(QByteArrayView piece) { (*this)(QLatin1StringView(piece)); }  // ASCII only
+    void operator()(QStringView piece)
+    {
+        if (isAscii) {
+            if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+                for (const QChar c : piece)
+                    ascii.push_back(char(c.unicode()));
+                return;
+            }
+            text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+            ascii.clear();
+            isAscii = false;
+        }
+        text += piece;
+    }
+    void operator()(qint64 number)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        (*this)(QLatin1StringView(digits, end - digits));
+    }
+    QByteArray bytes() const
+    {
+        return isAscii ? QByteArray(ascii.data(), qsizetype(ascii.size())) : SimulatorText(text);
+    }
 };
 
-// The same text as UTF-16, for a plan that cannot be CP1251.
+// The same text as UTF-16, for the coordinate texts.
 struct TextSink
 {
     QString text;
@@ -162,11 +197,20 @@ qint64 WholeFeet(double feet)
     return qint64(std::clamp(nav::RoundHalfEven(feet), -1e15, 1e15));
 }
 
-QString ElevationText(const std::optional<double>& h)
+// "+000630.00": the elevation in whole feet (SignedAltitudeText), zero for
+// none.
+template<typename Sink>
+void AppendElevation(Sink& out, const std::optional<double>& h)
 {
-    if (!h || *h == 0.0 || !std::isfinite(*h))
-        return QStringLiteral("+000000.00");
-    return nav::SignedAltitudeText(WholeFeet(*h));
+    if (!h || *h == 0.0 || !std::isfinite(*h)) {
+        out(QLatin1StringView("+000000.00"));
+        return;
+    }
+    const qint64 feet = WholeFeet(*h);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%c%06lld.00", feet < 0 ? '-' : '+',
+                                static_cast<long long>(feet < 0 ? -feet : feet));
+    out(QLatin1StringView(text, n));
 }
 
 }  // namespace
@@ -245,80 +289,136 @@ QString WaypointTypeName(const QString& letter)
 QString FlightPlanLatitude(const QString& stored)
 {
     TextSink out;
-    AppendCoordinate(out, stored, false);
+    AppendCoordinate(out, QStringView(stored), false);
     return out.text;
 }
 
 QString FlightPlanLongitude(const QString& stored)
 {
     TextSink out;
-    AppendCoordinate(out, stored, true);
+    AppendCoordinate(out, QStringView(stored), true);
     return out.text;
 }
 
 namespace {
 
-template<typename Sink>
-void WritePlan(const nav::RouteReport& route, Sink& out)
+const QLatin1StringView kLineEnd("\r\n");
+const QLatin1StringView kComma(", ");
+
+// Everything before the waypoints. A stored text with a line break would end
+// its entry early and make the rest a line of its own.
+void WritePlanHead(const nav::RouteReport& route, PlanText& out)
 {
     const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
-    const QLatin1StringView lineEnd("\r\n");
-    const QLatin1StringView comma(", ");
-    // A stored text with a line break would end its entry early and make the
-    // rest a line of its own.
     const auto one = [](const QString& text) { return nav::ControlCharsToBlanks(text); };
     out(QLatin1StringView("[flightplan]\r\ntitle="));
     out(one(route.apV));
     out(QLatin1StringView(" to "));
     out(one(route.apP));
-    out(lineEnd);
+    out(kLineEnd);
     out(QLatin1StringView("description="));
     out(one(route.apV));
-    out(comma);
+    out(kComma);
     out(one(route.apP));
-    out(lineEnd);
+    out(kLineEnd);
     out(QLatin1StringView("type=VFR\r\nroutetype=1\r\ncruising_altitude="));
     out(feet);
-    out(lineEnd);
+    out(kLineEnd);
     out(QLatin1StringView("departure_id="));
     out(one(route.depID));
-    out(lineEnd);
+    out(kLineEnd);
     out(QLatin1StringView("destination_id="));
     out(one(route.destID));
-    out(lineEnd);
-    qint64 k = 0;
-    for (const nav::RoutePointReport& p : route.points) {
-        out(QLatin1StringView("waypoint."));
-        out(k++);
-        out(QLatin1StringView("="));
-        out(one(p.id));
-        out(comma);
-        out(WaypointTypeLetter(one(p.type)));
-        out(comma);
-        AppendCoordinate(out, p.lat, false);
-        out(comma);
-        AppendCoordinate(out, p.lon, true);
-        out(comma);
-        out(ElevationText(p.h));
-        out(comma);
-        out(lineEnd);
+    out(kLineEnd);
+}
+
+void WriteWaypointTail(const std::optional<double>& h, PlanText& out)
+{
+    out(kComma);
+    AppendElevation(out, h);
+    out(kComma);
+    out(kLineEnd);
+}
+
+void WriteWaypoint(qint64 k, const nav::RoutePointReport& p, PlanText& out)
+{
+    out(QLatin1StringView("waypoint."));
+    out(k);
+    out(QLatin1StringView("="));
+    out(nav::ControlCharsToBlanks(p.id));
+    out(kComma);
+    out(WaypointTypeLetter(nav::ControlCharsToBlanks(p.type)));
+    out(kComma);
+    AppendCoordinate(out, QStringView(p.lat), false);
+    out(kComma);
+    AppendCoordinate(out, QStringView(p.lon), true);
+    WriteWaypointTail(p.h, out);
+}
+
+// Bytes that are printable ASCII (no control character, no DEL): written as
+// they are.
+bool IsPlainAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The same line from the stored texts' UTF-8 bytes: plain ASCII, nearly
+// every text, goes straight in; any other text as WriteWaypoint writes it.
+void WriteWaypoint(qint64 k, const nav::FlightPlanPointView& p, PlanText& out)
+{
+    out(QLatin1StringView("waypoint."));
+    out(k);
+    out(QLatin1StringView("="));
+    if (IsPlainAscii(p.id))
+        out(QLatin1StringView(p.id));
+    else
+        out(nav::ControlCharsToBlanks(QString::fromUtf8(p.id)));
+    out(kComma);
+    if (p.type.isEmpty())
+        out(QLatin1StringView("I"));
+    else if (IsPlainAscii(p.type.first(1)))
+        out(QLatin1StringView(p.type.first(1)));
+    else
+        out(WaypointTypeLetter(nav::ControlCharsToBlanks(QString::fromUtf8(p.type))));
+    out(kComma);
+    for (const auto& [stored, longitude] : {std::pair{p.lat, false}, std::pair{p.lon, true}}) {
+        if (IsPlainAscii(stored))
+            AppendCoordinate(out, stored, longitude);
+        else
+            AppendCoordinate(out, QStringView(QString::fromUtf8(stored)), longitude);
+        if (!longitude)
+            out(kComma);
     }
+    WriteWaypointTail(p.h, out);
 }
 
 }  // namespace
 
 QByteArray WriteFlightPlan(const nav::RouteReport& route)
 {
-    // Written straight as CP1251 bytes: a route of thousands of points would
-    // otherwise be built as one text and converted after.
-    Cp1251Sink bytes;
-    bytes.bytes.reserve(256 + qsizetype(route.points.size()) * 72);
-    WritePlan(route, bytes);
-    if (bytes.ok)
-        return bytes.bytes;
-    TextSink text;
-    WritePlan(route, text);
-    return SimulatorText(text.text);
+    PlanText out;
+    out.ascii.reserve(256 + route.points.size() * 72);
+    WritePlanHead(route, out);
+    qint64 k = 0;
+    for (const nav::RoutePointReport& p : route.points)
+        WriteWaypoint(k++, p, out);
+    return out.bytes();
+}
+
+QByteArray ReadFlightPlanBytes(const QSqlDatabase& db, qint64 routeCode, std::optional<nav::RouteReport>& route,
+                               qint64& points)
+{
+    PlanText out;
+    qint64 k = 0;
+    route = nav::ReadRouteFlightPlan(
+        db, routeCode,
+        [&](const nav::RouteReport& row, const nav::FlightPlanPointView& p) {
+            if (k == 0)
+                WritePlanHead(row, out);
+            WriteWaypoint(k++, p, out);
+        },
+        &points);
+    return out.bytes();
 }
 
 QString ProposedFlightPlanName(const QString& apV, const QString& apP)

@@ -3,6 +3,7 @@
 #include "nav/routereport.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -93,6 +94,14 @@ QString FlightPlanLongitude(const QString& stored);
 // waypoint per route point in order. Every line ends with CR LF; the text is
 // encoded by SimulatorText.
 QByteArray WriteFlightPlan(const nav::RouteReport& route);
+
+// Reads route `routeCode` for a flight plan and writes the plan as it reads
+// (nav::ReadRouteFlightPlan, no point kept): `route` receives the route's
+// row and `points` their number; the result is what WriteFlightPlan makes of
+// the route read whole (nothing when there are no points). Throws as
+// nav::ReadRouteFlightPlan.
+QByteArray ReadFlightPlanBytes(const QSqlDatabase& db, qint64 routeCode, std::optional<nav::RouteReport>& route,
+                               qint64& points);
 
 // The file name the save dialog proposes: "AAAA to BBBB (by Arvel).PLN",
 // made safe as a file name (SafeFileName).

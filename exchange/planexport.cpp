@@ -7,17 +7,17 @@
 namespace arvel::exchange {
 namespace {
 
-ExportResult ExportWith(QByteArray (*write)(const nav::RouteReport&), const QSqlDatabase& db, qint64 routeCode,
-                        const QString& fileName, QObject* owner, nav::RoutePart part = nav::RoutePart::All)
+// `bytes` gives the file's content of the route read, once it has been read
+// and checked.
+ExportResult ExportWith(const std::optional<nav::RouteReport>& route, const std::function<QByteArray()>& bytes,
+                        const QString& fileName, QObject* owner)
 {
     ExportResult result;
     result.path = fileName;
-    const std::optional<nav::RouteReport> route =
-        ReadRouteForExport(db, routeCode, QStringLiteral(" [Routes]"), owner, part);
     if (!route)
         return result;
     QString reason;
-    if (!ReplaceFileContent(fileName, write(*route), &reason)) {
+    if (!ReplaceFileContent(fileName, bytes(), &reason)) {
         ShowError(owner, SavingErrorText(fileName, reason));
         return result;
     }
@@ -29,12 +29,22 @@ ExportResult ExportWith(QByteArray (*write)(const nav::RouteReport&), const QSql
 
 ExportResult ExportFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
 {
-    return ExportWith(WriteFlightPlan, db, routeCode, fileName, owner, nav::RoutePart::FlightPlan);
+    // Written as the route is read: no point of a long route is kept.
+    QByteArray plan;
+    const std::optional<nav::RouteReport> route = CheckedRouteForExport(
+        [&](qint64& points) {
+            std::optional<nav::RouteReport> r;
+            plan = ReadFlightPlanBytes(db, routeCode, r, points);
+            return r;
+        },
+        QStringLiteral(" [Routes]"), owner);
+    return ExportWith(route, [&plan] { return plan; }, fileName, owner);
 }
 
 ExportResult ExportXmlFlightPlan(const QSqlDatabase& db, qint64 routeCode, const QString& fileName, QObject* owner)
 {
-    return ExportWith(WriteXmlFlightPlan, db, routeCode, fileName, owner);
+    const std::optional<nav::RouteReport> route = ReadRouteForExport(db, routeCode, QStringLiteral(" [Routes]"), owner);
+    return ExportWith(route, [&route] { return WriteXmlFlightPlan(*route); }, fileName, owner);
 }
 
 }  // namespace arvel::exchange

@@ -22,9 +22,6 @@ class DirectQuery;
 
 namespace arvel::nav {
 
-inline constexpr double kDegToRad = 0.017453292519943295769;
-inline constexpr double kRadToDeg = 57.295779513082320877;
-
 // Thrown where a coordinate text cannot be read as a number: the caller treats
 // it as a failed read of that record and shows what() to the user.
 class CoordinateError : public std::exception

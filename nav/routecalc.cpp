@@ -14,32 +14,43 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace arvel::nav {
 namespace {
 
+// A row of the reading query as read, kept only for a row with a value that
+// cannot be used as it stands: the checks then read it as strictly as ever
+// and name the point or beacon in their message.
+struct StoredRow
+{
+    QVariant numberValue;  // to refuse a Number that is no whole number
+    bool hasPunkt = false;
+    std::optional<Position> position;  // none when the stored texts cannot be read
+    QVariant ms;
+    std::optional<Position> beaconPosition;
+    QVariant beaconAngle;
+    QString id, lat, lon;
+    QString beaconId, beaconLat, beaconLon;
+};
+
 // One row of the reading query: a route point with its geographic point and
-// beacon, kept as read. Texts and numbers are converted only when a leg needs
-// them, so an unreadable value is reported with the point or beacon it
-// belongs to.
+// beacon. Nearly every row stores a whole Number, readable positions and
+// angles as numbers: those are kept as values only, a few dozen bytes a
+// row, so that a route of many thousand points stays in the processor's
+// caches. Any other row keeps what it read in `stored`.
 struct RoutePointRow
 {
     qint64 code = 0;  // Points.Code
     qint64 number = 0;
-    QVariant numberValue;  // as stored, to refuse a Number that is no whole number
-    bool hasPunkt = false;
-    std::optional<Position> position;  // none when the stored texts cannot be read
-    QVariant ms;
+    Position position;
+    double ms = 0;
     bool hasBeacon = false;
-    std::optional<Position> beaconPosition;
-    QVariant beaconAngle;
-    // The texts that name the point and its beacon, read only for a row with
-    // a value that cannot be used: its message shows them.
-    QString id, lat, lon;
-    QString beaconId, beaconLat, beaconLon;
+    Position beaconPosition;
+    double beaconAngle = 0;  // a Null angle counts as 0
+    std::unique_ptr<StoredRow> stored;
 };
 
 // A value of the route that cannot be used; text() is shown to the user.
@@ -79,7 +90,16 @@ double R(double x)
     return RoundTenth(x) + 0.0;
 }
 
-std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
+// A stored angle that needs no further check: a number within a turn.
+std::optional<double> PlainAngle(const db::DirectQuery& q, int column)
+{
+    const std::optional<double> v = q.storedNumber(column);
+    if (v && std::isfinite(*v) && std::fabs(*v) <= 360.0)
+        return v;
+    return std::nullopt;
+}
+
+std::vector<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode)
 {
     // From Routes, so that a route without points still gives one row (of Nulls)
     // and is refused for having fewer than two points.
@@ -87,35 +107,51 @@ std::deque<RoutePointRow> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCo
     // By position, in the SELECT's order: a route of many thousand points
     // reads twelve values a row.
     enum Column { PointCode, Number, PunktCode, ID, LAT, LON, MS, BeaconCode, BeaconID, BeaconLAT, BeaconLON, Angle };
-    // A deque: a long route's rows are never moved as it grows.
-    std::deque<RoutePointRow> rows;
+    std::vector<RoutePointRow> rows;
     while (q.next()) {
         RoutePointRow& row = rows.emplace_back();
-        row.numberValue = q.value(Number);
         row.code = q.integer(PointCode);
-        row.number = row.numberValue.toLongLong();
-        row.hasPunkt = !q.isNull(PunktCode);
-        row.position = ReadStoredPosition(q, LAT, LON);
-        row.ms = q.value(MS);
         // A beacon reference of 0, Null or to a deleted beacon finds no RSBN row.
         row.hasBeacon = !q.isNull(BeaconCode);
-        if (row.hasBeacon) {
-            row.beaconPosition = ReadStoredPosition(q, BeaconLAT, BeaconLON);
-            row.beaconAngle = q.value(Angle);
-        }
-        const bool usable = row.position && ReadStoredAngle(row.ms)
-                            && (!row.hasBeacon
-                                || (row.beaconPosition && (row.beaconAngle.isNull() || ReadStoredAngle(row.beaconAngle))));
-        if (!usable) {
-            row.id = q.text(ID);
-            row.lat = q.text(LAT);
-            row.lon = q.text(LON);
-            if (row.hasBeacon) {
-                row.beaconId = q.text(BeaconID);
-                row.beaconLat = q.text(BeaconLAT);
-                row.beaconLon = q.text(BeaconLON);
+        bool plain = q.stored(Number) == db::DirectQuery::Stored::Integer && !q.isNull(PunktCode);
+        if (plain) {
+            row.number = q.integer(Number);
+            const std::optional<Position> position = ReadStoredPosition(q, LAT, LON);
+            const std::optional<double> ms = PlainAngle(q, MS);
+            plain = position && ms;
+            if (plain) {
+                row.position = *position;
+                row.ms = *ms;
             }
         }
+        if (plain && row.hasBeacon) {
+            const std::optional<Position> position = ReadStoredPosition(q, BeaconLAT, BeaconLON);
+            const std::optional<double> angle = q.isNull(Angle) ? std::optional<double>(0.0) : PlainAngle(q, Angle);
+            plain = position && angle;
+            if (plain) {
+                row.beaconPosition = *position;
+                row.beaconAngle = *angle;
+            }
+        }
+        if (plain)
+            continue;
+        auto stored = std::make_unique<StoredRow>();
+        stored->numberValue = q.value(Number);
+        row.number = stored->numberValue.toLongLong();
+        stored->hasPunkt = !q.isNull(PunktCode);
+        stored->position = ReadStoredPosition(q, LAT, LON);
+        stored->ms = q.value(MS);
+        stored->id = q.text(ID);
+        stored->lat = q.text(LAT);
+        stored->lon = q.text(LON);
+        if (row.hasBeacon) {
+            stored->beaconPosition = ReadStoredPosition(q, BeaconLAT, BeaconLON);
+            stored->beaconAngle = q.value(Angle);
+            stored->beaconId = q.text(BeaconID);
+            stored->beaconLat = q.text(BeaconLAT);
+            stored->beaconLon = q.text(BeaconLON);
+        }
+        row.stored = std::move(stored);
     }
     return rows;
 }
@@ -125,12 +161,12 @@ QString Described(const QString& kind, const QString& id, const QString& lat, co
     return QStringLiteral("%1 %2 (%3 %4): ").arg(kind, id, lat, lon);
 }
 
-QString PointDescribed(const RoutePointRow& row)
+QString PointDescribed(const StoredRow& row)
 {
     return Described(QStringLiteral("Point"), row.id, row.lat, row.lon);
 }
 
-QString BeaconDescribed(const RoutePointRow& row)
+QString BeaconDescribed(const StoredRow& row)
 {
     return Described(QStringLiteral("Beacon"), row.beaconId, row.beaconLat, row.beaconLon);
 }
@@ -145,38 +181,49 @@ double ReadAngle(const What& what, const QString& name, const QVariant& value)
     return *v;
 }
 
+// The values of a plain row are returned as read; a row kept as stored is
+// checked here, in the order its message would name them.
 void RequirePunkt(const RoutePointRow& row)
 {
-    if (!row.hasPunkt)
+    if (row.stored && !row.stored->hasPunkt)
         throw UnreadableValue(QStringLiteral("Route point %1 refers to a point that does not exist").arg(row.number));
 }
 
 Position PointPosition(const RoutePointRow& row)
 {
+    if (!row.stored)
+        return row.position;
     RequirePunkt(row);
-    if (!row.position)
-        throw UnreadableValue(PointDescribed(row) + QStringLiteral("the coordinates cannot be read"));
-    return *row.position;
+    const StoredRow& s = *row.stored;
+    if (!s.position)
+        throw UnreadableValue(PointDescribed(s) + QStringLiteral("the coordinates cannot be read"));
+    return *s.position;
 }
 
 double PointDeclination(const RoutePointRow& row)
 {
+    if (!row.stored)
+        return row.ms;
     RequirePunkt(row);
-    if (row.ms.isNull())
-        throw UnreadableValue(QStringLiteral("Point %1 (%2 %3) has no magnetic declination").arg(row.id, row.lat, row.lon));
-    return ReadAngle([&] { return PointDescribed(row); }, QStringLiteral("magnetic declination"), row.ms);
+    const StoredRow& s = *row.stored;
+    if (s.ms.isNull())
+        throw UnreadableValue(QStringLiteral("Point %1 (%2 %3) has no magnetic declination").arg(s.id, s.lat, s.lon));
+    return ReadAngle([&] { return PointDescribed(s); }, QStringLiteral("magnetic declination"), s.ms);
 }
 
 std::optional<Beacon> PointBeacon(const RoutePointRow& row)
 {
     if (!row.hasBeacon)
         return std::nullopt;
-    const auto what = [&] { return BeaconDescribed(row); };
+    if (!row.stored)
+        return Beacon{row.beaconPosition, row.beaconAngle};
+    const StoredRow& s = *row.stored;
+    const auto what = [&] { return BeaconDescribed(s); };
     // A beacon without an angle counts as 0, as the beacon editor writes for RSBN stations.
-    const double angle = row.beaconAngle.isNull() ? 0.0 : ReadAngle(what, QStringLiteral("angle"), row.beaconAngle);
-    if (!row.beaconPosition)
+    const double angle = s.beaconAngle.isNull() ? 0.0 : ReadAngle(what, QStringLiteral("angle"), s.beaconAngle);
+    if (!s.beaconPosition)
         throw UnreadableValue(what() + QStringLiteral("the coordinates cannot be read"));
-    return Beacon{*row.beaconPosition, angle};
+    return Beacon{*s.beaconPosition, angle};
 }
 
 // The beacon seen from the leg's end point pk1, in the frame of the leg's track
@@ -184,18 +231,21 @@ std::optional<Beacon> PointBeacon(const RoutePointRow& row)
 // by the convergence between beacon and start point, and the beacon's bearing
 // from the end point to the same meridian by the convergence between beacon and
 // end point; their difference θ is the beacon's angle off the track.
-BeaconValues ComputeBeacon(const Beacon& b, Position pk, Position pk1, double i)
+BeaconValues ComputeBeacon(const Beacon& b, const SpherePoint& pk, const SpherePoint& pk1, double i)
 {
-    const double trackAtBeacon = i + MeridianConvergence(b.position, pk);
-    const double dn = GreatCircleDistance(b.position, pk1);
-    const double theta =
-        NormalizeAngleOnce(TrueCourse(pk1, b.position) - trackAtBeacon + MeridianConvergence(b.position, pk1)) * kDegToRad;
+    const SpherePoint beacon(b.position);
+    const double trackAtBeacon = i + Courses(beacon, pk).convergence;
+    const double dn = GreatCircleDistance(beacon, pk1);
+    // The bearings both ways between beacon and end point, and the
+    // convergence of their meridians, from one pair of courses.
+    const CoursesBetween toEnd = Courses(beacon, pk1);
+    const double theta = NormalizeAngleOnce(toEnd.qToP - trackAtBeacon + toEnd.convergence) * kDegToRad;
     return {
         R(dn * std::cos(theta)),
         R(dn * std::sin(theta)),
         R(trackAtBeacon - b.angle),  // not brought into 0..360
-        R(TrueCourse(b.position, pk1)),
-        R(GreatCircleDistance(pk1, b.position)),
+        R(toEnd.pToQ),
+        R(GreatCircleDistance(pk1, beacon)),
     };
 }
 
@@ -203,8 +253,8 @@ BeaconValues ComputeBeacon(const Beacon& b, Position pk, Position pk1, double i)
 // fork. The orthodromic tracks are rounded before they are brought into 0..360;
 // the +360 step is snapped back onto the tenth so that the stored value is the
 // same number the rounding alone would give.
-LegValues ComputeLeg(Position pk, Position pk1, double msk, double v, double fork, double distanceSoFar, double d,
-                     const std::optional<Beacon>& beacon)
+LegValues ComputeLeg(const SpherePoint& pk, const SpherePoint& pk1, double msk, double v, double fork,
+                     double distanceSoFar, double d, const std::optional<Beacon>& beacon)
 {
     const double i = NormalizeAngleOnce(TrueCourse(pk, pk1));
     const double m = NormalizeAngleOnce(AngleDifference(msk, i));
@@ -253,30 +303,12 @@ QString CalculationCompleteText(double roundedDistanceKm, double roundedForkDeg)
         + QStringLiteral(" = ") + ShortNumberText(roundedForkDeg) + u' ' + Tr(language::gr);
 }
 
-int TurnAnticipation(double ozmpuVOfLeg, double ozmpuPOfNextLeg)
-{
-    // The stored tracks are tenths: counting whole tenths keeps an exact half
-    // (a turn of 40.5) a half, which the difference of two doubles need not be.
-    const long long tenths = std::llabs(std::llround(ozmpuVOfLeg * 10.0) - std::llround(ozmpuPOfNextLeg * 10.0));
-    long long h = tenths / 10;
-    const long long rest = tenths % 10;
-    if (rest > 5 || (rest == 5 && h % 2 != 0))
-        ++h;
-    if (h > 180)
-        h = std::llabs(h - 360);
-    if (h <= 40)
-        return 5;
-    if (h <= 70)
-        return 10;
-    return 15;
-}
-
 bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
 {
     QObject* const errorOwner = context.errorOwner ? context.errorOwner : context.owner;
     const QSqlDatabase db = db::Connection();
 
-    std::deque<RoutePointRow> rows;
+    std::vector<RoutePointRow> rows;
     try {
         rows = ReadRoutePoints(db, routeCode);
     } catch (const db::SqlError&) {
@@ -290,41 +322,44 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     // The points are read in Number order: a Number that is no whole number
     // (a text sorts after every number) would calculate the route in another
     // order than the one the user built.
+    // A row read as plain holds a whole number stored as one.
     for (const RoutePointRow& row : rows) {
-        const std::optional<double> number = ReadStoredNumber(row.numberValue);
+        if (!row.stored)
+            continue;
+        const QVariant& value = row.stored->numberValue;
+        const std::optional<double> number = ReadStoredNumber(value);
         if (!number || *number != std::trunc(*number)) {
             ShowError(errorOwner, QStringLiteral("Route point (row %1): the Number '%2' cannot be read")
                                       .arg(row.code)
-                                      .arg(row.numberValue.toString()));
+                                      .arg(value.toString()));
             return false;
         }
     }
     const qsizetype n = qsizetype(rows.size());
 
-    // Every value is computed before the first write: an unreadable value
-    // stops the calculation with nothing written.
-    std::vector<LegValues> legs;
-    legs.reserve(size_t(n - 1));
-    double total = 0;  // unrounded sum of the leg lengths
+    // Every value is checked before the first write: an unreadable value
+    // stops the calculation with nothing written. Only a row kept as stored
+    // can be refused, and the formulas themselves refuse nothing, so the
+    // legs are then computed as they are written, one ahead for the turn.
     double fork = 0;
+    Position p1;
+    double ms1 = 0;
     try {
-        const Position p1 = PointPosition(rows.front());
-        const double ms1 = PointDeclination(rows.front());
+        p1 = PointPosition(rows.front());
+        ms1 = PointDeclination(rows.front());
         fork = MeridianCorrection(PointPosition(rows.back()), p1, PointDeclination(rows.back()), ms1);
 
         if (context.setMaximum)
             context.setMaximum(int(n - 1));
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            RoutePointRow& row = rows[size_t(k)];
-            const Position pk = PointPosition(row);
-            const double msk = PointDeclination(row);
-            const std::optional<Beacon> beacon = PointBeacon(row);
-            const Position pk1 = PointPosition(rows[size_t(k + 1)]);
-
-            const double d = GreatCircleDistance(pk1, pk);
-            const double v = MeridianCorrection(pk, p1, msk, ms1);
-            legs.push_back(ComputeLeg(pk, pk1, msk, v, fork, total, d, beacon));
-            total += d;
+            const RoutePointRow& row = rows[size_t(k)];
+            if (!row.stored && !rows[size_t(k + 1)].stored)
+                continue;
+            // In the order the legs read them; the point's position was read
+            // as the end of the leg before (the first point's as p1).
+            PointDeclination(row);
+            PointBeacon(row);
+            PointPosition(rows[size_t(k + 1)]);
         }
     } catch (const CoordinateError& e) {
         ShowError(errorOwner, e.message());
@@ -333,12 +368,26 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
         ShowError(errorOwner, e.text());
         return false;
     }
-    // The turn at the end of leg k compares its departure-referred track with
-    // the destination-referred track of leg k + 1; the last leg has none.
-    for (size_t k = 0; k + 1 < legs.size(); ++k)
-        legs[k].lur = TurnAnticipation(legs[k].ozmpuV, legs[k + 1].ozmpuP);
 
-    const double distance = R(total);
+    // Each point's latitude functions are worked out once, for the two legs
+    // it belongs to; the values are those of the plain formulas.
+    const SpherePoint sp1(p1);
+    SpherePoint spk = sp1;
+    double total = 0;  // unrounded sum of the leg lengths
+    qsizetype computed = 0;
+    const auto nextLeg = [&] {
+        const RoutePointRow& row = rows[size_t(computed)];
+        const double msk = PointDeclination(row);
+        const SpherePoint spk1(PointPosition(rows[size_t(computed + 1)]));
+        const double d = GreatCircleDistance(spk1, spk);
+        // MeridianCorrection(pk, p1, msk, ms1).
+        const double v = Courses(spk, sp1).convergence - (msk - ms1);
+        LegValues leg = ComputeLeg(spk, spk1, msk, v, fork, total, d, PointBeacon(row));
+        total += d;
+        spk = spk1;
+        ++computed;
+        return leg;
+    };
     const double roundedFork = R(fork);
 
     // One transaction for the whole calculation: a failure or a kill at any
@@ -364,17 +413,30 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context)
     }
 
     const char* failedTable = "Points";
+    double distance = 0;
     try {
         transaction->begin();
+        LegValues leg = nextLeg();
         for (qsizetype k = 0; k + 1 < n; ++k) {
-            if (legUpdate->run(LegUpdateValues(legs[size_t(k)], rows[size_t(k)].code)) == 0) {
+            // The turn at the end of leg k compares its departure-referred
+            // track with the destination-referred track of leg k + 1; the
+            // last leg has none.
+            std::optional<LegValues> following;
+            if (k + 2 < n) {
+                following = nextLeg();
+                leg.lur = TurnAnticipation(leg.ozmpuV, following->ozmpuP);
+            }
+            if (legUpdate->run(LegUpdateValues(leg, rows[size_t(k)].code)) == 0) {
                 transaction->rollback();
                 ShowError(errorOwner, VanishedText(rows[size_t(k)]));
                 return false;
             }
             if (context.setPosition)
                 context.setPosition(int(k + 1));
+            if (following)
+                leg = *following;
         }
+        distance = R(total);
         if (lastUpdate->run({distance, rows.back().code}) == 0) {
             transaction->rollback();
             ShowError(errorOwner, VanishedText(rows.back()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/turnanticipation.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -39,9 +41,10 @@ struct RouteCalculationContext
 //
 // The whole calculation is one transaction: every leg row (with its turn
 // anticipation, LUR), the last point's row and the route's S, Vilka and
-// FCalc = TRUE are committed together or not at all. Every value is computed
-// before the first write, so any failure (and a kill at any moment) leaves
-// the route's rows and its FCalc exactly as they were.
+// FCalc = TRUE are committed together or not at all. Every stored value is
+// checked before the first write (the legs are computed as they are
+// written), so any failure (and a kill at any moment) leaves the route's rows
+// and its FCalc exactly as they were.
 
 // The route values are written by an UPDATE keyed on Routes.Code: a window
 // showing the route list re-queries it afterwards.
@@ -67,12 +70,7 @@ bool CalculateRoute(qint64 routeCode, const RouteCalculationContext& context = {
 // in the current language, numbers in the locale's shortest form.
 QString CalculationCompleteText(double roundedDistanceKm, double roundedForkDeg);
 
-// Turn anticipation at the end of a leg from the stored (rounded) tracks: the
-// departure-referred track of the leg ending at the turn and the
-// destination-referred track of the leg starting there. The turn angle is
-// rounded to whole degrees (halves to even) and folded into 0..180: up to 40
-// gives 5, up to 70 gives 10, otherwise 15.
-int TurnAnticipation(double ozmpuVOfLeg, double ozmpuPOfNextLeg);
+// TurnAnticipation: nav/turnanticipation.h.
 
 // The database half of marking a route not calculated: Routes.FCalc = FALSE
 // for route `routeCode` (a plain update, no transaction). The route editor

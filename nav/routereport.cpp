@@ -29,20 +29,27 @@ Field Column(const db::DirectQuery& q, QStringView name)
 
 // Reads the values of one row, naming the row in what it refuses. The name
 // is made only for a refusal: a long route has many rows and none to refuse.
+// A number stored as a number is checked where SQLite holds it; only a text
+// (or a blob) is read as a QVariant, as strictly as a typed value.
+template<typename RowName>
 class RowReader
 {
 public:
-    RowReader(const db::DirectQuery& q, std::function<QString()> row) : m_q(q), m_row(std::move(row)) {}
+    RowReader(const db::DirectQuery& q, RowName row) : m_q(q), m_row(std::move(row)) {}
 
     std::optional<double> number(const Field& f) const
     {
-        // Numbers stored as numbers, nearly all of them, need no QVariant.
-        if (const std::optional<double> stored = m_q.storedNumber(f.column);
-            stored && std::isfinite(*stored) && std::fabs(*stored) <= kMaxReportNumber)
-            return stored;
+        const db::DirectQuery::StoredValue stored = m_q.storedValue(f.column);
+        switch (stored.kind) {
+        case db::DirectQuery::Stored::Null: return std::nullopt;
+        case db::DirectQuery::Stored::Integer:
+        case db::DirectQuery::Stored::Real:
+            if (std::isfinite(stored.real) && std::fabs(stored.real) <= kMaxReportNumber)
+                return stored.real;
+            break;
+        default: break;
+        }
         const QVariant v = m_q.value(f.column);
-        if (v.isNull())
-            return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber)
             refuse(f.name, v);
@@ -51,9 +58,20 @@ public:
 
     std::optional<qint64> integer(const Field& f) const
     {
+        const db::DirectQuery::StoredValue stored = m_q.storedValue(f.column);
+        switch (stored.kind) {
+        case db::DirectQuery::Stored::Null: return std::nullopt;
+        case db::DirectQuery::Stored::Integer:
+            if (std::fabs(double(stored.integer)) <= kMaxReportNumber)
+                return stored.integer;
+            break;
+        case db::DirectQuery::Stored::Real:
+            if (const double d = stored.real; std::isfinite(d) && std::fabs(d) <= kMaxReportNumber && d == std::trunc(d))
+                return qint64(d);
+            break;
+        default: break;
+        }
         const QVariant v = m_q.value(f.column);
-        if (v.isNull())
-            return std::nullopt;
         const std::optional<double> d = ReadStoredNumber(v);
         if (!d || std::fabs(*d) > kMaxReportNumber || *d != std::trunc(*d))
             refuse(f.name, v);
@@ -67,7 +85,7 @@ public:
 
 private:
     const db::DirectQuery& m_q;
-    std::function<QString()> m_row;
+    RowName m_row;
 };
 
 // The columns of one of the two beacons of a route point's row, named by the
@@ -89,19 +107,20 @@ struct BeaconFields
     }
 };
 
-std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f, RoutePart part)
+// The beacon of `f` in the current row; with `keep` false only checked (a
+// flight plan writes none of it), and nullopt either way.
+std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f, bool keep)
 {
     if (q.isNull(f.code))
         return std::nullopt;
-    ReportBeacon b;
     const RowReader row(q, [&q, &f] { return QStringLiteral("Beacon %1").arg(q.text(f.id)); });
-    if (part == RoutePart::FlightPlan) {
-        // Checked as for a whole report; a flight plan writes none of it.
+    if (!keep) {
         row.number(f.freq);
         row.integer(f.channel);
         row.number(f.angle);
         return std::nullopt;
     }
+    ReportBeacon b;
     b.id = q.text(f.id);
     b.name = q.text(f.name);
     b.fvor = q.integer(f.fvor) != 0;
@@ -111,16 +130,9 @@ std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconField
     return b;
 }
 
-}  // namespace
-
-QString StoredNumberText(const std::optional<double>& value)
+// The route's row; nullopt when there is none. `all`: its name too.
+std::optional<RouteReport> ReadRouteRow(const QSqlDatabase& db, qint64 routeCode, bool all)
 {
-    return value ? QString::number(*value, 'g', 15) : QString();
-}
-
-std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part)
-{
-    const bool all = part == RoutePart::All;
     db::DirectQuery route(db, QStringLiteral("SELECT Code, Name, AP_V, AP_P, Dep_ID, Dest_ID, S, Vilka, FL, FCalc FROM Routes WHERE Code = ?"),
                           {routeCode});
     if (!route.next())
@@ -142,65 +154,145 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     if (r.fl && std::fabs(double(*r.fl) * kFeetPerMetre) > 2147483647.0)
         row.refuse(fl.name, route.value(fl.column));
     r.calculated = route.integer(route.column(u"FCalc")) != 0;
+    return r;
+}
 
-    db::DirectQuery q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode});
-    const int pCode = q.column(u"PCode"), punkt = q.column(u"Punkt"), id = q.column(u"ID"), name = q.column(u"Name"),
-              type = q.column(u"Type"), freq = q.column(u"Freq"), lat = q.column(u"LAT"), lon = q.column(u"LON"),
-              fhms = q.column(u"FHMS");
-    const Field number = Column(q, u"Number"), ms = Column(q, u"MS"), h = Column(q, u"H"), atis = Column(q, u"ATIS"),
-                hPer = Column(q, u"H_PER"), flPer = Column(q, u"FL_PER"), ozmpuV = Column(q, u"OZMPU_V"),
-                ozmpuP = Column(q, u"OZMPU_P"), s = Column(q, u"S"), lur = Column(q, u"LUR"), sp = Column(q, u"Sp"),
-                pV = Column(q, u"P_V"), pP = Column(q, u"P_P"), mpu = Column(q, u"MPU"), ipu = Column(q, u"IPU"),
-                rsbn = Column(q, u"RSBN"), sm = Column(q, u"Sm"), zm = Column(q, u"Zm"), ukm = Column(q, u"UKm"),
-                am = Column(q, u"Am"), dm = Column(q, u"Dm");
-    const BeaconFields legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"));
+// A stored number of a route point and where a report keeps it: a number
+// or a whole number.
+struct PointValue
+{
+    Field field;
+    std::optional<double> RoutePointReport::*number = nullptr;
+    std::optional<qint64> RoutePointReport::*integer = nullptr;
+};
+
+// The route's points, by column position.
+struct PointRows
+{
+    db::DirectQuery q;
+    int pCode, punkt, id, name, type, freq, lat, lon, fhms;
+    Field number, h;
+    // Every stored number of the point and its leg, in the order they are
+    // checked (the first damaged one is named).
+    std::vector<PointValue> values;
+    BeaconFields legBeacon, ownBeacon;
+
+    PointRows(const QSqlDatabase& db, qint64 routeCode)
+        : q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode}),
+          pCode(q.column(u"PCode")), punkt(q.column(u"Punkt")), id(q.column(u"ID")), name(q.column(u"Name")),
+          type(q.column(u"Type")), freq(q.column(u"Freq")), lat(q.column(u"LAT")), lon(q.column(u"LON")),
+          fhms(q.column(u"FHMS")), number(Column(q, u"Number")), h(Column(q, u"H")),
+          legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"))
+    {
+        using P = RoutePointReport;
+        const auto real = [this](QStringView name, std::optional<double> P::*member) {
+            values.push_back({Column(q, name), member, nullptr});
+        };
+        const auto whole = [this](QStringView name, std::optional<qint64> P::*member) {
+            values.push_back({Column(q, name), nullptr, member});
+        };
+        real(u"MS", &P::ms);
+        real(u"H", &P::h);
+        real(u"ATIS", &P::atis);
+        whole(u"H_PER", &P::hPer);
+        whole(u"FL_PER", &P::flPer);
+        real(u"OZMPU_V", &P::ozmpuV);
+        real(u"OZMPU_P", &P::ozmpuP);
+        real(u"S", &P::s);
+        real(u"LUR", &P::lur);
+        real(u"Sp", &P::sp);
+        real(u"P_V", &P::pV);
+        real(u"P_P", &P::pP);
+        real(u"MPU", &P::mpu);
+        real(u"IPU", &P::ipu);
+        whole(u"RSBN", &P::rsbn);
+        real(u"Sm", &P::sm);
+        real(u"Zm", &P::zm);
+        real(u"UKm", &P::ukm);
+        real(u"Am", &P::am);
+        real(u"Dm", &P::dm);
+    }
+
+    // The current row's Number; a text Number would sort after every number
+    // and move its point to the end.
+    qint64 pointNumber() const
+    {
+        const qint64 code = q.integer(pCode);
+        const RowReader row(q, [code] { return QStringLiteral("Route point (row %1)").arg(code); });
+        const std::optional<qint64> n = row.integer(number);
+        if (!n)
+            row.refuse(number.name, QVariant());
+        return *n;
+    }
+
+    // Every stored number of the current row after its Number, beacons
+    // included, checked; into `p` when given, the beacons only with
+    // `beacons`. `point` names the row.
+    template<typename Reader>
+    void readValues(const Reader& point, RoutePointReport* p, bool beacons) const
+    {
+        for (const PointValue& v : values) {
+            if (v.integer) {
+                const std::optional<qint64> i = point.integer(v.field);
+                if (p)
+                    p->*v.integer = i;
+            } else {
+                const std::optional<double> d = point.number(v.field);
+                if (p)
+                    p->*v.number = d;
+            }
+        }
+        const std::optional<ReportBeacon> leg = BeaconOf(q, legBeacon, p && beacons);
+        const std::optional<ReportBeacon> own = BeaconOf(q, ownBeacon, p && beacons);
+        if (p) {
+            p->beacon = leg;
+            p->ownBeacon = own;
+        }
+    }
+
+    // A stored text's UTF-8 bytes: where SQLite holds them, else made in `buffer`.
+    QByteArrayView utf8(int column, QByteArray& buffer) const
+    {
+        if (const std::optional<QByteArrayView> bytes = q.utf8(column))
+            return *bytes;
+        buffer = q.text(column).toUtf8();
+        return buffer;
+    }
+};
+
+}  // namespace
+
+QString StoredNumberText(const std::optional<double>& value)
+{
+    return value ? QString::number(*value, 'g', 15) : QString();
+}
+
+std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part)
+{
+    const bool all = part == RoutePart::All;
+    std::optional<RouteReport> r = ReadRouteRow(db, routeCode, all);
+    if (!r)
+        return r;
+    PointRows rows(db, routeCode);
+    db::DirectQuery& q = rows.q;
     // Counted first (along the route's index): a point is a large record, and
     // moving them all whenever the list grows cost more than the count.
-    r.points.reserve(size_t(db::Scalar(db, QStringLiteral("SELECT count(*) FROM Points WHERE Route = ?"), {routeCode}).toLongLong()));
+    r->points.reserve(size_t(db::Scalar(db, QStringLiteral("SELECT count(*) FROM Points WHERE Route = ?"), {routeCode}).toLongLong()));
     while (q.next()) {
         RoutePointReport p;
-        {
-            const qint64 code = q.integer(pCode);
-            const RowReader row(q, [code] { return QStringLiteral("Route point (row %1)").arg(code); });
-            // A text Number would sort after every number and move its point to the end.
-            const std::optional<qint64> n = row.integer(number);
-            if (!n)
-                row.refuse(number.name, QVariant());
-            p.number = *n;
-        }
-        p.punkt = q.integer(punkt);
-        p.id = q.text(id);
-        const RowReader point(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); });
-        p.type = q.text(type);
+        p.number = rows.pointNumber();
+        p.punkt = q.integer(rows.punkt);
+        p.id = q.text(rows.id);
+        p.type = q.text(rows.type);
         if (all) {
-            p.name = q.text(name);
-            p.freq = q.text(freq);
+            p.name = q.text(rows.name);
+            p.freq = q.text(rows.freq);
         }
-        p.lat = q.text(lat);
-        p.lon = q.text(lon);
-        p.ms = point.number(ms);
-        p.fhms = q.integer(fhms) != 0;
-        p.h = point.number(h);
-        p.atis = point.number(atis);
-        p.hPer = point.integer(hPer);
-        p.flPer = point.integer(flPer);
-        p.ozmpuV = point.number(ozmpuV);
-        p.ozmpuP = point.number(ozmpuP);
-        p.s = point.number(s);
-        p.lur = point.number(lur);
-        p.sp = point.number(sp);
-        p.pV = point.number(pV);
-        p.pP = point.number(pP);
-        p.mpu = point.number(mpu);
-        p.ipu = point.number(ipu);
-        p.rsbn = point.integer(rsbn);
-        p.sm = point.number(sm);
-        p.zm = point.number(zm);
-        p.ukm = point.number(ukm);
-        p.am = point.number(am);
-        p.dm = point.number(dm);
-        p.beacon = BeaconOf(q, legBeacon, part);
-        p.ownBeacon = BeaconOf(q, ownBeacon, part);
+        p.lat = q.text(rows.lat);
+        p.lon = q.text(rows.lon);
+        p.fhms = q.integer(rows.fhms) != 0;
+        rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p,
+                        all);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (p.ownBeacon) {
@@ -210,7 +302,28 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         } else if (all) {
             p.rsbnKorr = QStringLiteral("  ");
         }
-        r.points.push_back(std::move(p));
+        r->points.push_back(std::move(p));
+    }
+    return r;
+}
+
+std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 routeCode,
+                                               const FlightPlanPointReader& point, qint64* count)
+{
+    *count = 0;
+    std::optional<RouteReport> r = ReadRouteRow(db, routeCode, false);
+    if (!r)
+        return r;
+    PointRows rows(db, routeCode);
+    db::DirectQuery& q = rows.q;
+    QByteArray id, type, lat, lon;  // used only when the texts come through QtSql
+    while (q.next()) {
+        const qint64 number = rows.pointNumber();
+        const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(number).arg(q.text(rows.id)); });
+        rows.readValues(reader, nullptr, false);
+        point(*r, {rows.utf8(rows.id, id), rows.utf8(rows.type, type), rows.utf8(rows.lat, lat), rows.utf8(rows.lon, lon),
+               reader.number(rows.h)});
+        ++*count;
     }
     return r;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,11 +105,33 @@ inline constexpr double kMaxReportNumber = 1e9;
 // codes and channels) that is not one; an FL whose feet would not fit the
 // flight plan's 32-bit cruising_altitude.
 //
-// RoutePart::FlightPlan checks every value the same way but keeps only what a
-// flight plan writes: the route's airports, entries and FL, and each point's
-// ID, Type, LAT, LON and H (the other texts empty, no beacons).
+// RoutePart::FlightPlan checks every value the same way but keeps only the
+// texts a flight plan writes: the route's airports, entries and FL, and each
+// point's ID, Type, LAT, LON and its numbers (Name, Freq and beacons empty).
 enum class RoutePart { All, FlightPlan };
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
+
+// A route point as a flight plan writes it: its stored texts as the UTF-8
+// bytes SQLite holds (valid only during the call) and its elevation.
+struct FlightPlanPointView
+{
+    QByteArrayView id;
+    QByteArrayView type;
+    QByteArrayView lat;
+    QByteArrayView lon;
+    std::optional<double> h;  // feet
+};
+
+// The route read for a flight plan without keeping its points: the route's
+// row as ReadRouteReport reads it (name and points left empty), each point
+// handed to `point` in order as it is read (with the route's row), `count`
+// set to the number of points. Every stored value of every row is checked
+// exactly as ReadRouteReport checks it, the values a plan does not write
+// included, and refused the same way: a refusal may come after some points
+// were handed over, so what `point` made of them is to be thrown away then.
+using FlightPlanPointReader = std::function<void(const RouteReport& route, const FlightPlanPointView& point)>;
+std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 routeCode,
+                                               const FlightPlanPointReader& point, qint64* count);
 
 // Text of a number as the database handed it: "" for Null, the shortest
 // form with "." otherwise (121.5, 7, 108.25).

@@ -1,7 +1,6 @@
 #include "nav/sphere.h"
 
 #include "foundation/vectorstate.h"
-#include "nav/coords.h"
 
 #include <cmath>
 
@@ -34,12 +33,16 @@ bool LiesEastOf(double to, double from)
 // (foundation/vectorstate.h): called between database work, they would
 // otherwise run many times slower on some processors.
 
-double GreatCircleDistance(Position a, Position b)
+namespace {
+
+// The formulas of GreatCircleDistance and TrueCourse over the functions of
+// the latitudes, whether worked out on the spot or kept with a SpherePoint:
+// the same operations in the same order give the same doubles.
+double Distance(Position a, Position b, double sinA, double cosA, double sinB, double cosB)
 {
-    ClearUpperVectorState();
     // Cosine of the central angle; rounding can push it just past +-1 for
     // (nearly) coincident or antipodal points.
-    double v = std::sin(b.lat) * std::sin(a.lat) + std::cos(b.lat) * std::cos(a.lat) * std::cos(a.lon - b.lon);
+    double v = sinB * sinA + cosB * cosA * std::cos(a.lon - b.lon);
     if (v > 1.0)
         v = 1.0;
     else if (v < -1.0)
@@ -48,16 +51,15 @@ double GreatCircleDistance(Position a, Position b)
     return angle * kKmPerDegree;
 }
 
-double TrueCourse(Position x, Position y)
+double Course(Position x, Position y, double sinX, double cosX, double tanY)
 {
-    ClearUpperVectorState();
     if (x.lat == y.lat && x.lon == y.lon)
         return 0.0;
     double dlon = y.lon - x.lon;
     if (dlon == 0.0)
         dlon = kZeroLongitudeSubstitute;
     // D is the cotangent of the course.
-    const double d = std::tan(y.lat) * std::cos(x.lat) * (1.0 / std::sin(dlon)) - std::sin(x.lat) * (1.0 / std::tan(dlon));
+    const double d = tanY * cosX * (1.0 / std::sin(dlon)) - sinX * (1.0 / std::tan(dlon));
     // atan2(1/D, 1) lies in (-90, 90); D == 0 happens with both points on the equator.
     double l = d == 0.0 ? 90.0 : std::atan2(1.0 / d, 1.0) * kRadToDeg;
     while (l < 0.0)
@@ -70,14 +72,68 @@ double TrueCourse(Position x, Position y)
     return l > 180.0 ? l - 180.0 : l;
 }
 
+// Of the two courses between p and q (p to q, q to p), not identical points.
+double Convergence(Position p, Position q, double pToQ, double qToP)
+{
+    const double x = std::fabs(std::fabs(qToP - pToQ) - 180.0);
+    return LiesEastOf(p.lon, q.lon) ? x : -x;
+}
+
+}  // namespace
+
+double GreatCircleDistance(Position a, Position b)
+{
+    ClearUpperVectorState();
+    return Distance(a, b, std::sin(a.lat), std::cos(a.lat), std::sin(b.lat), std::cos(b.lat));
+}
+
+double TrueCourse(Position x, Position y)
+{
+    ClearUpperVectorState();
+    if (x.lat == y.lat && x.lon == y.lon)
+        return 0.0;
+    return Course(x, y, std::sin(x.lat), std::cos(x.lat), std::tan(y.lat));
+}
+
 double MeridianConvergence(Position p, Position q)
 {
     if (p.lat == q.lat && p.lon == q.lon)
         return 0.0;
     const double e1 = TrueCourse(q, p);
     const double e2 = TrueCourse(p, q);
-    const double x = std::fabs(std::fabs(e1 - e2) - 180.0);
-    return LiesEastOf(p.lon, q.lon) ? x : -x;
+    return Convergence(p, q, e2, e1);
+}
+
+SpherePoint::SpherePoint(Position p)
+    : position(p)
+{
+    ClearUpperVectorState();
+    sinLat = std::sin(p.lat);
+    cosLat = std::cos(p.lat);
+    tanLat = std::tan(p.lat);
+}
+
+double GreatCircleDistance(const SpherePoint& a, const SpherePoint& b)
+{
+    ClearUpperVectorState();
+    return Distance(a.position, b.position, a.sinLat, a.cosLat, b.sinLat, b.cosLat);
+}
+
+double TrueCourse(const SpherePoint& x, const SpherePoint& y)
+{
+    ClearUpperVectorState();
+    return Course(x.position, y.position, x.sinLat, x.cosLat, y.tanLat);
+}
+
+CoursesBetween Courses(const SpherePoint& p, const SpherePoint& q)
+{
+    ClearUpperVectorState();
+    CoursesBetween c;
+    c.pToQ = Course(p.position, q.position, p.sinLat, p.cosLat, q.tanLat);
+    c.qToP = Course(q.position, p.position, q.sinLat, q.cosLat, p.tanLat);
+    const bool same = p.position.lat == q.position.lat && p.position.lon == q.position.lon;
+    c.convergence = same ? 0.0 : Convergence(p.position, q.position, c.pToQ, c.qToP);
+    return c;
 }
 
 double MeridianCorrection(Position p, Position q, double msP, double msQ)

@@ -7,7 +7,12 @@
 // 360 a possible result distinct from 0. Every formula here, including its
 // treatment of degenerate positions, is part of the navigation values the
 // program stores and prints: change none of them without changing those.
+//
+// Plain C++ without Qt: the limits of bench/ run the same formulas.
 namespace arvel::nav {
+
+inline constexpr double kDegToRad = 0.017453292519943295769;
+inline constexpr double kRadToDeg = 57.295779513082320877;
 
 struct Position
 {
@@ -39,6 +44,35 @@ double MeridianConvergence(Position p, Position q);
 
 // MeridianConvergence(p, q) - (msP - msQ).
 double MeridianCorrection(Position p, Position q, double msP, double msQ);
+
+// A position with the sine, cosine and tangent of its latitude worked out
+// once: a route's point takes part in the formulas of several legs, and
+// those functions of its latitude were most of their cost. The functions
+// below give exactly the values of the ones above for the same positions.
+struct SpherePoint
+{
+    Position position;
+    double sinLat = 0;
+    double cosLat = 1;
+    double tanLat = 0;
+
+    SpherePoint() = default;
+    explicit SpherePoint(Position p);
+};
+
+double GreatCircleDistance(const SpherePoint& a, const SpherePoint& b);
+double TrueCourse(const SpherePoint& x, const SpherePoint& y);
+
+// The courses both ways between p and q and the convergence of their
+// meridians, as TrueCourse(p, q), TrueCourse(q, p) and MeridianConvergence(p, q)
+// give them, each course worked out once.
+struct CoursesBetween
+{
+    double pToQ = 0;
+    double qToP = 0;
+    double convergence = 0;
+};
+CoursesBetween Courses(const SpherePoint& p, const SpherePoint& q);
 
 // b - a.
 double AngleDifference(double a, double b);

@@ -5,7 +5,7 @@
 set(stage ${OUT_DIR}/dist)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage}/${NAME})
-foreach(program arvel arvel-tool)
+foreach(program arvel arvel-tool arvel-tool-print)
   file(COPY ${BIN_DIR}/${program} DESTINATION ${stage}/${NAME})
   if(STRIP)
     execute_process(COMMAND ${STRIP} ${stage}/${NAME}/${program} COMMAND_ERROR_IS_FATAL ANY)

@@ -35,9 +35,17 @@
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+
+#ifdef ARVEL_TOOL_PRINTS
+#include <QGuiApplication>
+#else
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -91,6 +99,30 @@ constexpr const char* kUsage =
     "Coordinates are stored texts such as N57*20.00 E061*55.00. DIR: the folder holding ourairports/ and\n"
     "wmm/ (default: data/ of FOLDER, else data/ beside arvel-tool).\n";
 
+#ifndef ARVEL_TOOL_PRINTS
+// A command that prints on paper runs in arvel-tool-print, the same tool
+// with the report engine and Qt Gui, beside this program: its output, errors
+// and exit code are this command's.
+int RunPrintingTool(const QCoreApplication& app)
+{
+    const QString program =
+        QStandardPaths::findExecutable(QStringLiteral("arvel-tool-print"), {QCoreApplication::applicationDirPath()});
+    if (program.isEmpty())
+        return Fail(QStringLiteral("arvel-tool-print is missing beside arvel-tool in %1")
+                        .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::ForwardedChannels);
+    printing.setInputChannelMode(QProcess::ForwardedInputChannel);
+    printing.start(program, app.arguments().mid(1));
+    if (!printing.waitForStarted(-1))
+        return Fail(QStringLiteral("arvel-tool-print cannot be started: %1").arg(printing.errorString()));
+    printing.waitForFinished(-1);
+    if (printing.exitStatus() != QProcess::NormalExit)
+        return Fail(QStringLiteral("arvel-tool-print ended abnormally"));
+    return printing.exitCode();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,10 +135,16 @@ int main(int argc, char** argv)
     });
     const bool printing = command != argv + argc
                           && (qstrcmp(*command, "print-log") == 0 || qstrcmp(*command, "map") == 0 || argv + argc - command > 2);
+#ifdef ARVEL_TOOL_PRINTS
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+#else
+    const std::unique_ptr<QCoreApplication> app = std::make_unique<QCoreApplication>(argc, argv);
+    if (printing)
+        return RunPrintingTool(*app);
+#endif
     StderrMessages messages(true);
     SetMessages(&messages);
 
@@ -127,7 +165,9 @@ int main(int argc, char** argv)
         {QStringLiteral("leg"), Leg},
         {QStringLiteral("magdec"), MagDec},
         {QStringLiteral("calc"), Calc},
+#ifdef ARVEL_TOOL_PRINTS
         {QStringLiteral("print-log"), PrintLog},
+#endif
         {QStringLiteral("beacons-in-range"), BeaconsInRange},
         {QStringLiteral("runways"), Runways},
         {QStringLiteral("mo"), MO},
@@ -141,7 +181,9 @@ int main(int argc, char** argv)
         {QStringLiteral("import-world"), ImportWorld},
         {QStringLiteral("make-magdec"), MakeMagDec},
         {QStringLiteral("refresh-declinations"), RefreshDeclinations},
+#ifdef ARVEL_TOOL_PRINTS
         {QStringLiteral("map"), Map},
+#endif
     };
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

@@ -9,8 +9,10 @@
 #include "foundation/phrasebook.h"
 #include "nav/mocalc.h"
 #include "nav/runwaycorrection.h"
+#ifdef ARVEL_TOOL_PRINTS
 #include "report/moreport.h"
 #include "report/reportpainter.h"
+#endif
 #include "tools/clicommands.h"
 #include "tools/clisupport.h"
 
@@ -36,6 +38,7 @@ QString Number(const QVariant& v, int decimals = 1)
     return v.isNull() ? QStringLiteral("-") : Fixed(v.toDouble(), decimals);
 }
 
+#ifdef ARVEL_TOOL_PRINTS
 // The MO report of the rows just stored, as a PDF file.
 int WriteMOReport(qint64 airport, const QString& out)
 {
@@ -56,6 +59,13 @@ int WriteMOReport(qint64 airport, const QString& out)
                stderr);
     return 0;
 }
+#else
+// arvel-tool hands a command with a PDF to arvel-tool-print before it runs.
+int WriteMOReport(qint64, const QString&)
+{
+    return Fail(QStringLiteral("mo with a PDF runs in arvel-tool-print"));
+}
+#endif
 
 }  // namespace
 

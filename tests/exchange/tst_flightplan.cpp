@@ -3,6 +3,7 @@
 
 #include "exchange/exportfile.h"
 #include "exchange/flightplan.h"
+#include "exchange/planexport.h"
 #include "tests/exchange/exchangefixture.h"
 
 #include <QtTest>
@@ -281,6 +282,41 @@ private Q_SLOTS:
         QVERIFY(WriteFlightPlan(route).contains("title=\xD8\xD0\xCC to ULLI\r\n"));
         route.apV = QString::fromUtf8("Ω€");
         QVERIFY(WriteFlightPlan(route).contains(QString::fromUtf8("title=Ω€ to").toUtf8()));
+    }
+
+    // The export writes each point as it reads it, from the stored bytes;
+    // its file is what the writer makes of the route read whole, for texts
+    // beyond ASCII, with line breaks, without a Windows-1251 byte, and for
+    // stored forms the plan rewrites.
+    void exportMatchesTheWriter_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QVariant>("h");
+        QTest::newRow("plain") << "KL" << "NDB" << "N56*17.33" << "E037*45.50" << QVariant(1234.56);
+        QTest::newRow("Cyrillic ID") << QString::fromUtf8("Шрм") << "VOR" << "N56*17.33" << "E137*45.50" << QVariant(-20);
+        QTest::newRow("line break in ID") << "K\r\nL" << "Airport" << "S07*12.30" << "W000*30.00" << QVariant();
+        QTest::newRow("no Windows-1251 byte") << QString::fromUtf8("Ωx") << "Intersection" << "N56*17.33"
+                                              << "E006*10.00" << QVariant(0.4);
+        QTest::newRow("comma for the point") << "WPT" << "Intersection" << "N57,20.00" << "W123*05,50" << QVariant(-0.4);
+    }
+    void exportMatchesTheWriter()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, type);
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(QVariant, h);
+        test::ExchangeFixture f;
+        const qint64 route = f.route({f.punkt("UUEE", "Airport", "N55*58.40", "E037*24.90", 630.0),
+                                      f.punkt(id, type, lat, lon, h),
+                                      f.punkt("ULLI", "Airport", "N59*48.02", "E030*15.75", 78.0)},
+                                     {});
+        const QString plan = f.folder.path() + "route.pln";
+        QVERIFY(ExportFlightPlan(f.db, route, plan).written);
+        QCOMPARE(ReadBytes(plan), WriteFlightPlan(*nav::ReadRouteReport(f.db, route)));
     }
 
     void fileNames_data()
