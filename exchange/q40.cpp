@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace arvel::exchange {
@@ -71,6 +73,11 @@ bool SouthOrWest(const nav::RoutePointReport& p)
 
 Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& route)
 {
+    return WriteQ40Config(oldConfig, route, qint64(route.points.size()));
+}
+
+Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& route, qint64 pointCount)
+{
     Q40Writing w;
     const std::vector<Line> lines = SplitLines(oldConfig);
     std::size_t header = 0;
@@ -84,9 +91,8 @@ Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& r
     while (nextSection < lines.size() && !TrimmedText(oldConfig, lines[nextSection]).startsWith('['))
         ++nextSection;
 
-    const int count = int(route.points.size());
-    w.written = std::min(count, kQ40MaxPoints);
-    w.leftOut = count - w.written;
+    w.written = int(std::min<qint64>({pointCount, kQ40MaxPoints, qint64(route.points.size())}));
+    w.leftOut = int(std::min<qint64>(pointCount - w.written, std::numeric_limits<int>::max()));
     for (int i = 0; i < w.written; ++i) {
         if (SouthOrWest(route.points[std::size_t(i)])) {
             w.problem = Q40Problem::SouthOrWest;
@@ -145,10 +151,29 @@ ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QSt
         ShowError(owner, Tr(phrase::FileNotFound) + u' ' + ShownPath(config) + u'!');
         return result;
     }
-    // The gauge takes positions only: the texts a flight plan keeps are enough
-    // (every stored value is still checked as for the flight log).
-    const std::optional<nav::RouteReport> route =
-        ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner, nav::RoutePart::FlightPlan);
+    // The gauge takes the first points' positions: those are kept, the others
+    // only counted (every stored value of every point is still checked as
+    // for the flight log).
+    nav::RouteReport firstPoints;
+    qint64 pointCount = 0;
+    const std::optional<nav::RouteReport> route = CheckedRouteForExport(
+        [&](qint64& points) {
+            std::optional<nav::RouteReport> r = nav::ReadRouteFlightPlan(
+                db, routeCode,
+                [&firstPoints](const nav::RouteReport&, const nav::FlightPlanPointView& p) {
+                    if (firstPoints.points.size() >= std::size_t(kQ40MaxPoints))
+                        return;
+                    nav::RoutePointReport kept;
+                    kept.id = QString::fromUtf8(p.id);
+                    kept.lat = QString::fromUtf8(p.lat);
+                    kept.lon = QString::fromUtf8(p.lon);
+                    firstPoints.points.push_back(std::move(kept));
+                },
+                &points);
+            pointCount = points;
+            return r;
+        },
+        QStringLiteral(" [QPrint]"), owner);
     if (!route)
         return result;
 
@@ -164,13 +189,13 @@ ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QSt
     }
     in.close();
 
-    const Q40Writing w = WriteQ40Config(old, *route);
+    const Q40Writing w = WriteQ40Config(old, firstPoints, pointCount);
     if (w.problem == Q40Problem::NoPointSection) {
         ShowError(owner, SavingErrorText(config, QStringLiteral("no [ppm... section")));
         return result;
     }
     if (w.problem == Q40Problem::SouthOrWest) {
-        const nav::RoutePointReport& p = route->points[std::size_t(w.pointIndex)];
+        const nav::RoutePointReport& p = firstPoints.points[std::size_t(w.pointIndex)];
         ShowError(owner, Tr(phrase::Q40NorthEastOnly) + QStringLiteral(" %1 (%2 %3)").arg(p.id, p.lat, p.lon));
         return result;
     }

@@ -52,6 +52,10 @@ struct Q40Writing
 // point lines between them are dropped; the new point lines end with CR LF.
 // A header that ends the file gets a CR LF before the points.
 Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& route);
+// The same for a route of `pointCount` points of which `route` holds the
+// first ones, at least as many as are written (a long route's others are
+// only counted).
+Q40Writing WriteQ40Config(const QByteArray& oldConfig, const nav::RouteReport& route, qint64 pointCount);
 
 // Exports route `routeCode` into the configuration file below `fsPath`.
 // Before the first export a copy of the file is kept as Q40_PPM.CFG.org,
