@@ -19,6 +19,16 @@ const QString kCandidatesSql = QStringLiteral(
     " FROM RSBNSelect INNER JOIN RSBN ON RSBNSelect.RSBN = RSBN.Code"
     " ORDER BY RSBNSelect.L, RSBN.Code");
 
+char16_t Unit(QChar c)
+{
+    return c.unicode();
+}
+// A byte of UTF-8 beyond ASCII stays above 0x7f: never a digit nor a mark.
+char16_t Unit(char c)
+{
+    return char16_t(static_cast<unsigned char>(c));
+}
+
 // Radians of a coordinate in the stored form within the limits of the entry
 // group's check (what IsStoredLatitudeText / IsStoredLongitudeText accept:
 // "N57*20.00", "E061*55.00", a comma allowed for the point), read without
@@ -26,20 +36,23 @@ const QString kCandidatesSql = QStringLiteral(
 // is StoredCoordToRadians' (degrees + minutes / 60, the minutes the double
 // nearest to the decimal text, which hundredths / 100.0 is). Any other text,
 // the route calculation refuses as well: false.
-bool ReadStoredCoordinate(QStringView text, bool latitude, double& radians)
+// `Text` is QStringView, or QByteArrayView of the UTF-8 bytes SQLite holds:
+// a text that passes is ASCII, and any other character fails in either.
+template <typename Text>
+bool ReadStoredCoordinate(Text text, bool latitude, double& radians)
 {
     const int degreeDigits = latitude ? 2 : 3;
     const int limit = latitude ? 90 : 180;
     if (text.size() != degreeDigits + 7)
         return false;
-    const char16_t letter = text[0].unicode();
+    const char16_t letter = Unit(text[0]);
     const bool negative = letter == (latitude ? u'S' : u'W');
     if (!negative && letter != (latitude ? u'N' : u'E'))
         return false;
     const auto number = [&](qsizetype from, int digits, int& value) {
         value = 0;
         for (qsizetype i = from; i < from + digits; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = Unit(text[i]);
             if (c < u'0' || c > u'9')
                 return false;
             value = value * 10 + (c - u'0');
@@ -48,8 +61,8 @@ bool ReadStoredCoordinate(QStringView text, bool latitude, double& radians)
     };
     const qsizetype star = 1 + degreeDigits;
     int d = 0, m = 0, h = 0;
-    if (!number(1, degreeDigits, d) || text[star] != u'*' || !number(star + 1, 2, m)
-        || (text[star + 3] != u'.' && text[star + 3] != u',') || !number(star + 4, 2, h))
+    if (!number(1, degreeDigits, d) || Unit(text[star]) != u'*' || !number(star + 1, 2, m)
+        || (Unit(text[star + 3]) != u'.' && Unit(text[star + 3]) != u',') || !number(star + 4, 2, h))
         return false;
     if (d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
         return false;
@@ -93,14 +106,26 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
         // QtSql would copy all five values of each into QVariants first.
         db::DirectQuery q(db, QStringLiteral("SELECT Code, ID, LAT, LON, Range FROM RSBN"));
         while (q.next()) {
-            const QVariant storedRange = q.value(4);
             // Null reads as 0: such a beacon serves only its own position.
-            const std::optional<double> range = storedRange.isNull() ? 0.0 : ReadStoredNumber(storedRange);
+            // A stored number is taken where it is; a text is read as ever.
+            const db::DirectQuery::StoredValue stored = q.storedValue(4);
+            const bool storedNumber = (stored.kind == db::DirectQuery::Stored::Integer
+                                       || stored.kind == db::DirectQuery::Stored::Real)
+                                      && std::isfinite(stored.real);
+            const std::optional<double> range = stored.kind == db::DirectQuery::Stored::Null ? 0.0
+                                                : storedNumber ? std::optional<double>(stored.real)
+                                                               : ReadStoredNumber(q.value(4));
             Position beacon;
-            const QString lat = q.text(2);
-            const QString lon = q.text(3);
-            const bool placed = ReadStoredCoordinate(lat, true, beacon.lat) && ReadStoredCoordinate(lon, false, beacon.lon);
+            const std::optional<QByteArrayView> latBytes = q.utf8(2), lonBytes = q.utf8(3);
+            const bool placed =
+                latBytes && lonBytes
+                    ? ReadStoredCoordinate(*latBytes, true, beacon.lat) && ReadStoredCoordinate(*lonBytes, false, beacon.lon)
+                    : ReadStoredCoordinate(QStringView(q.text(2)), true, beacon.lat)
+                          && ReadStoredCoordinate(QStringView(q.text(3)), false, beacon.lon);
             if (!placed || !range) {
+                const QString lat = q.text(2);
+                const QString lon = q.text(3);
+                const QVariant storedRange = q.value(4);
                 const QString id = q.text(1);
                 result.unreadable << QStringLiteral("%1 (%2)").arg(id).arg(q.integer(0));
                 unreadableTexts << QStringLiteral("Beacon %1 (%2 %3): ").arg(id, lat, lon)
