@@ -172,7 +172,8 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
         ShowError(owner, Tr(phrase::NeedsSimulatorFolder));
         return result;
     }
-    const std::optional<nav::RouteReport> route = ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner);
+    const std::optional<nav::RouteReport> route =
+        ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner, nav::RoutePart::NavComputer);
     if (!route)
         return result;
 

@@ -226,10 +226,10 @@ struct PointRows
     }
 
     // Every stored number of the current row after its Number, beacons
-    // included, checked; into `p` when given, the beacons only with
-    // `beacons`. `point` names the row.
+    // included, checked; into `p` when given, the leg's beacon only with
+    // `legBeacon`, the point's own only with `ownBeacon`. `point` names the row.
     template<typename Reader>
-    void readValues(const Reader& point, RoutePointReport* p, bool beacons) const
+    void readValues(const Reader& point, RoutePointReport* p, bool legBeacon, bool ownBeacon) const
     {
         for (const PointValue& v : values) {
             if (v.integer) {
@@ -242,8 +242,8 @@ struct PointRows
                     p->*v.number = d;
             }
         }
-        const std::optional<ReportBeacon> leg = BeaconOf(q, legBeacon, p && beacons);
-        const std::optional<ReportBeacon> own = BeaconOf(q, ownBeacon, p && beacons);
+        const std::optional<ReportBeacon> leg = BeaconOf(q, this->legBeacon, p && legBeacon);
+        const std::optional<ReportBeacon> own = BeaconOf(q, this->ownBeacon, p && ownBeacon);
         if (p) {
             p->beacon = leg;
             p->ownBeacon = own;
@@ -283,24 +283,28 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         p.number = rows.pointNumber();
         p.punkt = q.integer(rows.punkt);
         p.id = q.text(rows.id);
-        p.type = q.text(rows.type);
+        if (part != RoutePart::NavComputer) {
+            p.type = q.text(rows.type);
+            p.lat = q.text(rows.lat);
+            p.lon = q.text(rows.lon);
+        }
         if (all) {
             p.name = q.text(rows.name);
             p.freq = q.text(rows.freq);
         }
-        p.lat = q.text(rows.lat);
-        p.lon = q.text(rows.lon);
         p.fhms = q.integer(rows.fhms) != 0;
         rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p,
-                        all);
+                        part != RoutePart::FlightPlan, all);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
-        if (p.ownBeacon) {
-            p.bFreqs = p.ownBeacon->channel ? QString::number(*p.ownBeacon->channel)
-                                            : StoredNumberText(p.ownBeacon->freq);
-            p.rsbnKorr = p.ownBeacon->id + u' ' + p.ownBeacon->name + u' ' + p.bFreqs;
-        } else if (all) {
-            p.rsbnKorr = QStringLiteral("  ");
+        if (all) {
+            if (p.ownBeacon) {
+                p.bFreqs = p.ownBeacon->channel ? QString::number(*p.ownBeacon->channel)
+                                                : StoredNumberText(p.ownBeacon->freq);
+                p.rsbnKorr = p.ownBeacon->id + u' ' + p.ownBeacon->name + u' ' + p.bFreqs;
+            } else {
+                p.rsbnKorr = QStringLiteral("  ");
+            }
         }
         r->points.push_back(std::move(p));
     }
@@ -320,7 +324,7 @@ std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 ro
     while (q.next()) {
         const qint64 number = rows.pointNumber();
         const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(number).arg(q.text(rows.id)); });
-        rows.readValues(reader, nullptr, false);
+        rows.readValues(reader, nullptr, false, false);
         point(*r, {rows.utf8(rows.id, id), rows.utf8(rows.type, type), rows.utf8(rows.lat, lat), rows.utf8(rows.lon, lon),
                reader.number(rows.h)});
         ++*count;

@@ -108,7 +108,12 @@ inline constexpr double kMaxReportNumber = 1e9;
 // RoutePart::FlightPlan checks every value the same way but keeps only the
 // texts a flight plan writes: the route's airports, entries and FL, and each
 // point's ID, Type, LAT, LON and its numbers (Name, Freq and beacons empty).
-enum class RoutePart { All, FlightPlan };
+//
+// RoutePart::NavComputer checks every value the same way and keeps what the
+// navigation computer's files take: the route's row, each point's ID, its
+// numbers and its leg's beacon (Type, LAT, LON, Name, Freq and the point's
+// own beacon empty).
+enum class RoutePart { All, FlightPlan, NavComputer };
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
 // A route point as a flight plan writes it: its stored texts as the UTF-8
