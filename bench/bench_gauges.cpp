@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 using namespace arvel;
@@ -189,84 +190,85 @@ bool LimitQ40(sqlite3* db, sqlite3_int64 route, const std::string& path)
 
 // ---- the benchmarks ------------------------------------------------------------------
 
+// One of the gauges' exports: what the program runs, the file it writes, and
+// the limit writing that file.
+struct GaugeExport
+{
+    std::function<bool(const GaugeFixture&)> run;
+    QString GaugeFixture::*file;
+    std::function<bool(sqlite3*, sqlite3_int64, const std::string&)> limit;
+};
+
+const GaugeExport kNaRouteFile{
+    [](const GaugeFixture& f) {
+        return exchange::ExportNA(db::Connection(), f.route, exchange::Aircraft::Trumava, 1, f.settings).written;
+    },
+    &GaugeFixture::naFile, LimitNaRouteFile};
+
+const GaugeExport kQ40{
+    [](const GaugeFixture& f) { return exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written; },
+    &GaugeFixture::q40File, LimitQ40};
+
+void RunExport(benchmark::State& state, const GaugeExport& e)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    for (auto _ : state) {
+        if (!e.run(f)) {
+            state.SkipWithError(qPrintable(messages.lastError));
+            break;
+        }
+    }
+}
+
+void RunLimit(benchmark::State& state, const GaugeExport& e)
+{
+    const GaugeFixture f(int(state.range(0)));
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    bench::SilentMessages messages;
+    ScopedMessages scope(&messages);
+    const QString& file = f.*e.file;
+    const std::string path = file.toStdString();
+    sqlite3* db = db::SqliteHandle(db::Connection());
+    // The same bytes as the export's, each from the file as it was, or the
+    // comparison means nothing.
+    if (!e.run(f))
+        return state.SkipWithError(qPrintable(messages.lastError));
+    const QByteArray exported = FileBytes(file);
+    f.resetQ40();
+    if (!e.limit(db, f.route, path) || FileBytes(file) != exported)
+        return state.SkipWithError("the limit does not write the export's bytes");
+    for (auto _ : state) {
+        if (!e.limit(db, f.route, path)) {
+            state.SkipWithError("the limit's export failed");
+            break;
+        }
+    }
+}
+
 void ExportNaRouteFile(benchmark::State& state)
 {
-    const GaugeFixture f(int(state.range(0)));
-    if (!f.error.isEmpty())
-        return state.SkipWithError(qPrintable(f.error));
-    bench::SilentMessages messages;
-    ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (!exchange::ExportNA(db::Connection(), f.route, exchange::Aircraft::Trumava, 1, f.settings).written) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
-    }
+    RunExport(state, kNaRouteFile);
 }
-BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 void LimitOfTheNaRouteFile(benchmark::State& state)
 {
-    const GaugeFixture f(int(state.range(0)));
-    if (!f.error.isEmpty())
-        return state.SkipWithError(qPrintable(f.error));
-    bench::SilentMessages messages;
-    ScopedMessages scope(&messages);
-    const std::string path = f.naFile.toStdString();
-    sqlite3* db = db::SqliteHandle(db::Connection());
-    // The same bytes as the export's, or the comparison means nothing.
-    if (!exchange::ExportNA(db::Connection(), f.route, exchange::Aircraft::Trumava, 1, f.settings).written)
-        return state.SkipWithError(qPrintable(messages.lastError));
-    const QByteArray exported = FileBytes(f.naFile);
-    if (!LimitNaRouteFile(db, f.route, path) || FileBytes(f.naFile) != exported)
-        return state.SkipWithError("the limit does not write the export's bytes");
-    for (auto _ : state) {
-        if (!LimitNaRouteFile(db, f.route, path)) {
-            state.SkipWithError("the limit's export failed");
-            break;
-        }
-    }
+    RunLimit(state, kNaRouteFile);
 }
-BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 void ExportQ40(benchmark::State& state)
 {
-    const GaugeFixture f(int(state.range(0)));
-    if (!f.error.isEmpty())
-        return state.SkipWithError(qPrintable(f.error));
-    bench::SilentMessages messages;
-    ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (!exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
-    }
+    RunExport(state, kQ40);
 }
-BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 void LimitOfTheQ40(benchmark::State& state)
 {
-    const GaugeFixture f(int(state.range(0)));
-    if (!f.error.isEmpty())
-        return state.SkipWithError(qPrintable(f.error));
-    bench::SilentMessages messages;
-    ScopedMessages scope(&messages);
-    const std::string path = f.q40File.toStdString();
-    sqlite3* db = db::SqliteHandle(db::Connection());
-    if (!exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written)
-        return state.SkipWithError(qPrintable(messages.lastError));
-    const QByteArray exported = FileBytes(f.q40File);
-    f.resetQ40();
-    if (!LimitQ40(db, f.route, path) || FileBytes(f.q40File) != exported)
-        return state.SkipWithError("the limit does not write the export's bytes");
-    for (auto _ : state) {
-        if (!LimitQ40(db, f.route, path)) {
-            state.SkipWithError("the limit's export failed");
-            break;
-        }
-    }
+    RunLimit(state, kQ40);
 }
+BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(LimitOfTheQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -4,27 +4,31 @@
 
 namespace arvel::report {
 
+namespace {
+
+// A page has a few fonts and colours and meets them in runs: the last first.
+template <typename T>
+quint16 IndexIn(std::vector<T>& table, const T& value)
+{
+    for (std::size_t k = table.size(); k-- > 0;)
+        if (table[k] == value)
+            return quint16(k);
+    if (table.size() > 0xffff)
+        throw std::length_error("too many fonts or colours on a page");
+    table.push_back(value);
+    return quint16(table.size() - 1);
+}
+
+}  // namespace
+
 quint16 DocItems::fontIndex(const QFont& font)
 {
-    // A page has a few fonts and meets them in runs: the last one first.
-    for (std::size_t k = m_fonts.size(); k-- > 0;)
-        if (m_fonts[k] == font)
-            return quint16(k);
-    if (m_fonts.size() > 0xffff)
-        throw std::length_error("too many fonts on a page");
-    m_fonts.push_back(font);
-    return quint16(m_fonts.size() - 1);
+    return IndexIn(m_fonts, font);
 }
 
 quint16 DocItems::colorIndex(const QColor& color)
 {
-    for (std::size_t k = m_colors.size(); k-- > 0;)
-        if (m_colors[k] == color)
-            return quint16(k);
-    if (m_colors.size() > 0xffff)
-        throw std::length_error("too many colours on a page");
-    m_colors.push_back(color);
-    return quint16(m_colors.size() - 1);
+    return IndexIn(m_colors, color);
 }
 
 void DocItems::push_back(const DocItem& item)
