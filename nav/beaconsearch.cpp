@@ -19,57 +19,6 @@ const QString kCandidatesSql = QStringLiteral(
     " FROM RSBNSelect INNER JOIN RSBN ON RSBNSelect.RSBN = RSBN.Code"
     " ORDER BY RSBNSelect.L, RSBN.Code");
 
-char16_t Unit(QChar c)
-{
-    return c.unicode();
-}
-// A byte of UTF-8 beyond ASCII stays above 0x7f: never a digit nor a mark.
-char16_t Unit(char c)
-{
-    return char16_t(static_cast<unsigned char>(c));
-}
-
-// Radians of a coordinate in the stored form within the limits of the entry
-// group's check (what IsStoredLatitudeText / IsStoredLongitudeText accept:
-// "N57*20.00", "E061*55.00", a comma allowed for the point), read without
-// building any text, as the search reads every beacon of the file. The value
-// is StoredCoordToRadians' (degrees + minutes / 60, the minutes the double
-// nearest to the decimal text, which hundredths / 100.0 is). Any other text,
-// the route calculation refuses as well: false.
-// `Text` is QStringView, or QByteArrayView of the UTF-8 bytes SQLite holds:
-// a text that passes is ASCII, and any other character fails in either.
-template <typename Text>
-bool ReadStoredCoordinate(Text text, bool latitude, double& radians)
-{
-    const int degreeDigits = latitude ? 2 : 3;
-    const int limit = latitude ? 90 : 180;
-    if (text.size() != degreeDigits + 7)
-        return false;
-    const char16_t letter = Unit(text[0]);
-    const bool negative = letter == (latitude ? u'S' : u'W');
-    if (!negative && letter != (latitude ? u'N' : u'E'))
-        return false;
-    const auto number = [&](qsizetype from, int digits, int& value) {
-        value = 0;
-        for (qsizetype i = from; i < from + digits; ++i) {
-            const char16_t c = Unit(text[i]);
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        }
-        return true;
-    };
-    const qsizetype star = 1 + degreeDigits;
-    int d = 0, m = 0, h = 0;
-    if (!number(1, degreeDigits, d) || Unit(text[star]) != u'*' || !number(star + 1, 2, m)
-        || (Unit(text[star + 3]) != u'.' && Unit(text[star + 3]) != u',') || !number(star + 4, 2, h))
-        return false;
-    if (d > limit || m > 60 || (m == 60 && h != 0) || (d == limit && (m != 0 || h != 0)))
-        return false;
-    radians = (d + ((m * 100 + h) / 100.0) / 60.0) * kDegToRad * (negative ? -1.0 : 1.0);
-    return true;
-}
-
 constexpr double kLatitudeMarginKm = 1.0;
 
 struct Candidate
@@ -115,13 +64,9 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
             const std::optional<double> range = stored.kind == db::DirectQuery::Stored::Null ? 0.0
                                                 : storedNumber ? std::optional<double>(stored.real)
                                                                : ReadStoredNumber(q.value(4));
-            Position beacon;
-            const std::optional<QByteArrayView> latBytes = q.utf8(2), lonBytes = q.utf8(3);
-            const bool placed =
-                latBytes && lonBytes
-                    ? ReadStoredCoordinate(*latBytes, true, beacon.lat) && ReadStoredCoordinate(*lonBytes, false, beacon.lon)
-                    : ReadStoredCoordinate(QStringView(q.text(2)), true, beacon.lat)
-                          && ReadStoredCoordinate(QStringView(q.text(3)), false, beacon.lon);
+            // The route calculation's reading of a stored position, from
+            // SQLite's bytes: the same texts refused, the same radians.
+            const std::optional<Position> placed = ReadStoredPosition(q, 2, 3);
             if (!placed || !range) {
                 const QString lat = q.text(2);
                 const QString lon = q.text(3);
@@ -137,6 +82,7 @@ BeaconSearchResult FindBeaconsInRange(Position position, QObject* owner)
             // latitudes: most beacons of the world are out of range by that
             // alone. The margin keeps every beacon whose distance the full
             // formula could put within range.
+            const Position beacon = *placed;
             if (std::abs(beacon.lat - position.lat) * kRadToDeg * kKmPerDegree > *range + kLatitudeMarginKm)
                 continue;
             const double d = GreatCircleDistance(beacon, position);
