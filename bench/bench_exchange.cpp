@@ -257,7 +257,8 @@ BENCHMARK(BM_WriteFiles)->Unit(benchmark::kMicrosecond);
 // The *.pln export of a calculated route of 2,000 and 20,000 points (its own
 // database, after every benchmark over the large one), file written and
 // synced, against its limit: the export's reading query through SQLite's C
-// API, the waypoint lines formatted and written (bench/limits.h).
+// API, every stored number of every row checked as the exports must, the
+// waypoint lines formatted, written and synced (bench/limits.h).
 struct ExportFixture
 {
     bench::TempDatabase database;

@@ -3,11 +3,14 @@
 // configuration (the first 90 points of the route, the rest counted). Both
 // read the whole route as the flight log does, so a damaged stored value
 // anywhere refuses them; their limits step the same reading query through
-// SQLite's C API and write the same bytes (checked before timing).
+// SQLite's C API, check every stored number of every row as the exports must
+// (bench/limits.h), and write and sync the same bytes (checked before
+// timing). The repetitions run interleaved, each on a fresh fixture.
 //
 // Targets (CPU time): each export within 1.3 times its limit.
 
 #include "bench/benchsupport.h"
+#include "bench/limits.h"
 #include "db/database.h"
 #include "db/direct.h"
 #include "db/sql.h"
@@ -88,22 +91,6 @@ long long TenthsAt(sqlite3_stmt* st, int column)
     return sqlite3_column_type(st, column) == SQLITE_NULL ? 0 : nav::TenthsOf(sqlite3_column_double(st, column));
 }
 
-const char* TextAt(sqlite3_stmt* st, int column)
-{
-    const unsigned char* t = sqlite3_column_text(st, column);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
-
-bool WriteWhole(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + ".new";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 // The Trumava route file: a line a leg, finished when the next point's ID is read.
 bool LimitNaRouteFile(sqlite3* db, sqlite3_int64 route, const std::string& path)
 {
@@ -111,27 +98,46 @@ bool LimitNaRouteFile(sqlite3* db, sqlite3_int64 route, const std::string& path)
     if (sqlite3_prepare_v2(db, nav::kRouteReportPointsSql, -1, &st, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_int64(st, 1, route);
-    std::string out, pending;
-    char line[256];
+    // Each point's line is written up to its own ID; the next ID finishes
+    // it, and the last point's, which starts no leg, is cut off.
+    std::string out;
+    size_t lastLine = 0;
+    bool readable = true, first = true;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* id = TextAt(st, kId);
-        if (!pending.empty()) {
-            out += pending;
+        if (!(readable = bench::limit::RouteRowReadable(st)))
+            break;
+        const char* id = bench::limit::Text(st, kId);
+        if (!first) {
             out += id;
             out += "\"\r\n";
         }
+        first = false;
+        lastLine = out.size();
         const long long track = TenthsAt(st, kOzmpuV), magnitude = track < 0 ? -track : track;
         const long long metres = sqlite3_column_type(st, kS) == SQLITE_NULL
                                      ? 0 : nav::TenthsOf(std::fabs(sqlite3_column_double(st, kS))) * 100;
         const long long am = TenthsAt(st, kAm), dm = TenthsAt(st, kDm);
-        std::snprintf(line, sizeof line, "%s%lld.%lld0,0,0,0,%lld,%lld,5,%lld,%lld,%lld,%lld,%lld,\"%s-",
-                      track < 0 ? "-" : "", magnitude / 10, magnitude % 10, metres,
-                      static_cast<long long>(sqlite3_column_int64(st, kBeaconChannel)), am, dm, TenthsAt(st, kIpu), am,
-                      dm, id);
-        pending = line;
+        if (track < 0)
+            out += '-';
+        bench::limit::AppendWhole(out, magnitude / 10);
+        out += '.';
+        out += char('0' + magnitude % 10);
+        out += "0,0,0,0,";
+        bench::limit::AppendWhole(out, metres);
+        out += ',';
+        bench::limit::AppendWhole(out, sqlite3_column_int64(st, kBeaconChannel));
+        out += ",5,";
+        for (const long long v : {am, dm, TenthsAt(st, kIpu), am, dm}) {
+            bench::limit::AppendWhole(out, v);
+            out += ',';
+        }
+        out += '"';
+        out += id;
+        out += '-';
     }
+    out.resize(lastLine);
     sqlite3_finalize(st);
-    return WriteWhole(path, out);
+    return readable && bench::limit::WriteFileDurably(path, out);
 }
 
 // The gauge's coordinate: the stored text without its hemisphere letter.
@@ -164,7 +170,10 @@ bool LimitQ40(sqlite3* db, sqlite3_int64 route, const std::string& path)
     std::string out = old.substr(0, body);
     int written = 0, number = 1;
     long long leftOut = 0;
+    bool readable = true;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!(readable = bench::limit::RouteRowReadable(st)))
+            break;
         if (written == exchange::kQ40MaxPoints) {
             ++leftOut;
             continue;
@@ -172,9 +181,9 @@ bool LimitQ40(sqlite3* db, sqlite3_int64 route, const std::string& path)
         char name[16];
         std::snprintf(name, sizeof name, "ppm_%02d=", number);
         out += name;
-        AppendGaugeCoordinate(out, TextAt(st, kLat));
+        AppendGaugeCoordinate(out, bench::limit::Text(st, kLat));
         out += ',';
-        AppendGaugeCoordinate(out, TextAt(st, kLon));
+        AppendGaugeCoordinate(out, bench::limit::Text(st, kLon));
         out += "\r\n";
         ++written;
         if (++number % 10 == 0) {
@@ -185,7 +194,7 @@ bool LimitQ40(sqlite3* db, sqlite3_int64 route, const std::string& path)
     sqlite3_finalize(st);
     if (next != std::string::npos)
         out += old.substr(next + 2);
-    return leftOut >= 0 && WriteWhole(path, out);
+    return readable && leftOut >= 0 && bench::limit::WriteFileDurably(path, out);
 }
 
 // ---- the benchmarks ------------------------------------------------------------------
@@ -266,10 +275,10 @@ void LimitOfTheQ40(benchmark::State& state)
 {
     RunLimit(state, kQ40);
 }
-BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(LimitOfTheQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LimitOfTheQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -279,5 +288,5 @@ int main(int argc, char** argv)
         bench::CompareTo(std::string("ExportNaRouteFile/") + size, std::string("LimitOfTheNaRouteFile/") + size, 1.3);
         bench::CompareTo(std::string("ExportQ40/") + size, std::string("LimitOfTheQ40/") + size, 1.3);
     }
-    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv, true);
 }

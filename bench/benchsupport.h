@@ -335,10 +335,22 @@ inline std::vector<std::function<void()>>& AtEnd()
 // (QCoreApplication, or QApplication for windows), then the benchmarks the
 // command line names, then the ratios of their medians. An argument it does
 // not know is an error.
+//
+// `interleaved`: the repetitions of all benchmarks run in a random order,
+// each on a fresh fixture, so that a pair compared by ratio shares the
+// machine's slow and quiet moments instead of one taking all of either (the
+// command line may still say otherwise).
 template <class App>
-int RunBenchmarks(int argc, char** argv)
+int RunBenchmarks(int argc, char** argv, bool interleaved = false)
 {
     App app(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (interleaved)
+        args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,7 +3,9 @@
 // The limits of whole jobs: SQLite's C API alone doing the reading and
 // writing a job needs (the route calculation's rows read, checked, computed
 // by the same spherical formulas and written in one transaction, each
-// statement prepared once; the flight plan export's reading and its lines;
+// statement prepared once; the flight plan export's reading, with every
+// stored number checked as the exports check them, and its lines written
+// and synced;
 // the MO calculation's rows). Used in process by the benchmarks and as whole
 // processes by `limits` (limits.cpp).
 
@@ -14,12 +16,19 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace arvel::bench::limit {
 
@@ -289,16 +298,112 @@ inline const char* Text(sqlite3_stmt* st, int c)
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
+// Replaces `path` with `bytes` as any careful writer does: a new file beside
+// it, synced to the disk, renamed over the old one (the program also keeps a
+// lock file against a second writer, which this limit does without).
+inline bool WriteFileDurably(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".new";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+#ifdef _WIN32
+    ok = ok && _commit(_fileno(out)) == 0;
+#else
+    ok = ok && fsync(fileno(out)) == 0;
+#endif
+    return std::fclose(out) == 0 && ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// `value` in decimal, zero-padded to `digits`.
+inline void AppendWhole(std::string& out, long long value, int digits = 1)
+{
+    char text[24];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value < 0 ? -value : value);
+    if (value < 0)
+        out += '-';
+    for (int n = int(r.ptr - text); n < digits; ++n)
+        out += '0';
+    out.append(text, r.ptr);
+}
+
 // A stored coordinate "E010*12.34" as the plan writes it: "E10* 12.34'".
-inline std::string PlanCoordinate(const char* stored)
+inline void AppendPlanCoordinate(std::string& out, const char* stored)
 {
     if (!*stored)
-        return {};
+        return;
     char* rest = nullptr;
     const long degrees = std::strtol(stored + 1, &rest, 10);
-    char out[48];
-    std::snprintf(out, sizeof out, "%c%02ld* %s'", stored[0], degrees, *rest == '*' ? rest + 1 : rest);
-    return out;
+    out += stored[0];
+    AppendWhole(out, degrees, 2);
+    out += "* ";
+    out += *rest == '*' ? rest + 1 : rest;
+    out += '\'';
+}
+
+// A stored number's text as the exports take one: digits with an optional
+// sign and one point or comma; false for any other text.
+inline bool StoredTextNumber(const unsigned char* t, double* value)
+{
+    char form[64];
+    size_t n = 0, digits = 0, points = 0;
+    for (; t[n]; ++n) {
+        if (n + 1 >= sizeof form)
+            return false;
+        const char c = char(t[n]);
+        const bool sign = n == 0 && (c == '+' || c == '-');
+        digits += c >= '0' && c <= '9';
+        points += c == '.' || c == ',';
+        if (!sign && !(c >= '0' && c <= '9') && c != '.' && c != ',')
+            return false;
+        form[n] = c == ',' ? '.' : c;
+    }
+    form[n] = '\0';
+    if (digits == 0 || points > 1)
+        return false;
+    *value = std::strtod(form, nullptr);
+    return true;
+}
+
+// The stored numbers of the route's reading query (nav::kRouteReportPointsSql)
+// that every export checks on every row before it writes anything, so that a
+// damaged value anywhere refuses the route; `whole` ones must be whole.
+struct RouteNumber
+{
+    int column;
+    bool whole;
+};
+inline constexpr RouteNumber kRouteNumbers[] = {
+    {1, true},   {9, false},  {11, false}, {12, false}, {13, true},  {14, true},  {15, false}, {16, false},
+    {17, false}, {18, false}, {19, false}, {20, false}, {21, false}, {22, false}, {23, false}, {24, true},
+    {25, false}, {26, false}, {27, false}, {28, false}, {29, false}, {34, false}, {35, true},  {36, false},
+    {41, false}, {42, true},  {43, false}};
+
+// True when every stored number of the current row can be written: Null
+// (but never the point's Number), or a finite number within the exports'
+// bound of 1e9, whole where it must be.
+inline bool RouteRowReadable(sqlite3_stmt* st)
+{
+    if (sqlite3_column_type(st, 1) == SQLITE_NULL)
+        return false;
+    for (const RouteNumber& c : kRouteNumbers) {
+        sqlite3_value* v = sqlite3_column_value(st, c.column);
+        double d = 0;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: continue;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: d = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+            if (!StoredTextNumber(sqlite3_value_text(v), &d))
+                return false;
+            break;
+        default: return false;
+        }
+        if (!std::isfinite(d) || std::fabs(d) > 1e9 || (c.whole && d != std::trunc(d)))
+            return false;
+    }
+    return true;
 }
 
 inline int ExportPln(sqlite3* db, sqlite3_int64 route, const char* file)
@@ -306,25 +411,40 @@ inline int ExportPln(sqlite3* db, sqlite3_int64 route, const char* file)
     // The export's own reading query.
     sqlite3_stmt* st = Prepare(db, arvel::nav::kRouteReportPointsSql);
     sqlite3_bind_int64(st, 1, route);
-    const std::string temporary = std::string(file) + ".new";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        std::fprintf(stderr, "error: cannot write %s\n", file);
-        return 1;
-    }
-    std::fprintf(out, "[flightplan]\r\ntitle= to \r\ndescription=, \r\ntype=VFR\r\nroutetype=1\r\n"
-                      "cruising_altitude=0\r\ndeparture_id=\r\ndestination_id=\r\n");
+    std::string out = "[flightplan]\r\ntitle= to \r\ndescription=, \r\ntype=VFR\r\nroutetype=1\r\n"
+                      "cruising_altitude=0\r\ndeparture_id=\r\ndestination_id=\r\n";
     int k = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!RouteRowReadable(st)) {
+            std::fprintf(stderr, "error: route point %d cannot be read\n", k);
+            sqlite3_finalize(st);
+            return 1;
+        }
         const char* type = Text(st, 5);
         const char letter = std::strcmp(type, "Airport") == 0 ? 'A' : std::strcmp(type, "NDB") == 0 ? 'N'
                             : std::strcmp(type, "VOR") == 0 ? 'V' : 'I';
-        std::fprintf(out, "waypoint.%d=%s, %c, %s, %s, %+010.2f, \r\n", k++, Text(st, 3), letter,
-                     PlanCoordinate(Text(st, 7)).c_str(), PlanCoordinate(Text(st, 8)).c_str(), sqlite3_column_double(st, 11));
+        out += "waypoint.";
+        AppendWhole(out, k++);
+        out += '=';
+        out += Text(st, 3);
+        out += ", ";
+        out += letter;
+        out += ", ";
+        AppendPlanCoordinate(out, Text(st, 7));
+        out += ", ";
+        AppendPlanCoordinate(out, Text(st, 8));
+        out += ", ";
+        const long long feet = std::llrint(sqlite3_column_double(st, 11));
+        out += feet < 0 ? '-' : '+';
+        AppendWhole(out, feet < 0 ? -feet : feet, 6);
+        out += ".00, \r\n";
     }
     sqlite3_finalize(st);
-    std::fclose(out);
-    return std::rename(temporary.c_str(), file) == 0 ? 0 : 1;
+    if (!WriteFileDurably(file, out)) {
+        std::fprintf(stderr, "error: cannot write %s\n", file);
+        return 1;
+    }
+    return 0;
 }
 
 // Stored text of hundredths of a minute: "N55*58.40".

@@ -364,7 +364,7 @@ bool IsPlainAscii(QByteArrayView bytes)
 
 // The same line from the stored texts' UTF-8 bytes: plain ASCII, nearly
 // every text, goes straight in; any other text as WriteWaypoint writes it.
-void WriteWaypoint(qint64 k, const nav::FlightPlanPointView& p, PlanText& out)
+void WriteWaypoint(qint64 k, const nav::RoutePointView& p, PlanText& out)
 {
     out(QLatin1StringView("waypoint."));
     out(k);
@@ -389,7 +389,7 @@ void WriteWaypoint(qint64 k, const nav::FlightPlanPointView& p, PlanText& out)
         if (!longitude)
             out(kComma);
     }
-    WriteWaypointTail(p.h, out);
+    WriteWaypointTail(p.values.h, out);
 }
 
 }  // namespace
@@ -410,9 +410,9 @@ QByteArray ReadFlightPlanBytes(const QSqlDatabase& db, qint64 routeCode, std::op
 {
     PlanText out;
     qint64 k = 0;
-    route = nav::ReadRouteFlightPlan(
+    route = nav::ReadRoutePoints(
         db, routeCode,
-        [&](const nav::RouteReport& row, const nav::FlightPlanPointView& p) {
+        [&](const nav::RouteReport& row, const nav::RoutePointView& p) {
             if (k == 0)
                 WritePlanHead(row, out);
             WriteWaypoint(k++, p, out);

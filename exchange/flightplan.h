@@ -96,10 +96,10 @@ QString FlightPlanLongitude(const QString& stored);
 QByteArray WriteFlightPlan(const nav::RouteReport& route);
 
 // Reads route `routeCode` for a flight plan and writes the plan as it reads
-// (nav::ReadRouteFlightPlan, no point kept): `route` receives the route's
+// (nav::ReadRoutePoints, no point kept): `route` receives the route's
 // row and `points` their number; the result is what WriteFlightPlan makes of
 // the route read whole (nothing when there are no points). Throws as
-// nav::ReadRouteFlightPlan.
+// nav::ReadRoutePoints.
 QByteArray ReadFlightPlanBytes(const QSqlDatabase& db, qint64 routeCode, std::optional<nav::RouteReport>& route,
                                qint64& points);
 

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -33,65 +35,99 @@ qint64 Tenths(const std::optional<double>& v)
     return v ? nav::TenthsOf(*v) : 0;
 }
 
+void AppendWhole(QByteArray& out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
 // Tenths as text with two decimals: 873 -> "87.30", -5 -> "-0.50", 0 -> "0.00".
 void AppendTwoDecimals(QByteArray& out, qint64 tenths)
 {
     const qint64 magnitude = tenths < 0 ? -tenths : tenths;
     if (tenths < 0)
         out += '-';
-    out += QByteArray::number(magnitude / 10);
+    AppendWhole(out, magnitude / 10);
     out += '.';
     out += char('0' + magnitude % 10);
     out += '0';
 }
 
-// The route file's bytes: Windows-1251, or UTF-8 throughout when an ID has a
-// character the code page has no byte for (as the simulator's other files).
-std::optional<QByteArray> RouteFileBytes(const nav::RouteReport& route, bool utf8)
+// Bytes that are printable ASCII (no control character, no DEL): an ID
+// written as it is stored.
+bool IsPlainAscii(QByteArrayView bytes)
 {
-    QByteArray out;
-    out.reserve(qsizetype(route.points.size()) * 64);
-    const auto appendId = [&out, utf8](const QString& id) {
-        const QString shown = nav::ControlCharsToBlanks(id);
-        if (utf8)
-            out += shown.toUtf8();
-        else if (!AppendCp1251(out, shown))
-            return false;
-        return true;
-    };
-    for (std::size_t j = 0; j + 1 < route.points.size(); ++j) {
-        const nav::RoutePointReport& p = route.points[j];
-        const qint64 channel = p.beacon && p.beacon->channel ? *p.beacon->channel : 0;
-        const QByteArray am = QByteArray::number(Tenths(p.am));
-        const QByteArray dm = QByteArray::number(Tenths(p.dm));
-        const qint64 metres = p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0;
-        AppendTwoDecimals(out, Tenths(p.ozmpuV));
-        out += ",0,0,0,";
-        out += QByteArray::number(metres);
-        out += ',';
-        out += QByteArray::number(channel);
-        out += ",5,";
-        out += am;
-        out += ',';
-        out += dm;
-        out += ',';
-        out += QByteArray::number(Tenths(p.ipu));
-        out += ',';
-        out += am;
-        out += ',';
-        out += dm;
-        out += ",\"";
-        if (!appendId(p.id))
-            return std::nullopt;
-        out += '-';
-        if (!appendId(route.points[j + 1].id))
-            return std::nullopt;
-        out += "\"\r\n";
-    }
-    return out;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 }  // namespace
+
+// The route file written as the route's points come, in UTF-8 while it is
+// made: a leg's line is finished by the next point's ID, and the last
+// point, which starts no leg, is cut off at the end. Nearly every ID is
+// plain ASCII, the same bytes in either encoding; only when one is not is
+// the whole file turned into Windows-1251 at the end (its other bytes are
+// ASCII), when every ID has its bytes there.
+class NARouteFileWriter
+{
+public:
+    explicit NARouteFileWriter(qsizetype points) { m_out.reserve(points * 64); }
+
+    void point(QByteArrayView id, const nav::RoutePointReport& p)
+    {
+        if (m_points++ > 0) {
+            appendId(id);
+            m_out += "\"\r\n";
+        }
+        m_lastLine = m_out.size();
+        const qint64 channel = p.beacon && p.beacon->channel ? *p.beacon->channel : 0;
+        const qint64 am = Tenths(p.am), dm = Tenths(p.dm);
+        AppendTwoDecimals(m_out, Tenths(p.ozmpuV));
+        m_out += ",0,0,0,";
+        AppendWhole(m_out, p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0);
+        m_out += ',';
+        AppendWhole(m_out, channel);
+        m_out += ",5,";
+        for (const qint64 v : {am, dm, Tenths(p.ipu), am, dm}) {
+            AppendWhole(m_out, v);
+            m_out += ',';
+        }
+        m_out += '"';
+        appendId(id);
+        m_out += '-';
+    }
+
+    QByteArray bytes()
+    {
+        m_out.truncate(m_lastLine);
+        if (!m_plainAscii && m_cp1251) {
+            QByteArray cp1251;
+            AppendCp1251(cp1251, QString::fromUtf8(m_out));
+            return cp1251;
+        }
+        return m_out;
+    }
+
+private:
+    void appendId(QByteArrayView id)
+    {
+        if (IsPlainAscii(id)) {
+            m_out += id;
+            return;
+        }
+        m_plainAscii = false;
+        const QString shown = nav::ControlCharsToBlanks(QString::fromUtf8(id));
+        m_cp1251 = m_cp1251 && EncodeCp1251(shown).has_value();
+        m_out += shown.toUtf8();
+    }
+
+    QByteArray m_out;
+    qsizetype m_lastLine = 0;
+    qint64 m_points = 0;
+    bool m_plainAscii = true;
+    bool m_cp1251 = true;
+};
 
 std::optional<QByteArray> NACellBytes(Aircraft aircraft, const nav::RouteReport& route)
 {
@@ -135,9 +171,10 @@ std::optional<QByteArray> NACellBytes(Aircraft aircraft, const nav::RouteReport&
 
 QByteArray NARouteFileBytes(const nav::RouteReport& route)
 {
-    if (std::optional<QByteArray> cp1251 = RouteFileBytes(route, false))
-        return *cp1251;
-    return *RouteFileBytes(route, true);
+    NARouteFileWriter writer(qsizetype(route.points.size()));
+    for (const nav::RoutePointReport& p : route.points)
+        writer.point(p.id.toUtf8(), p);
+    return writer.bytes();
 }
 
 QString NACellFileName(int cell)
@@ -172,14 +209,13 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
         ShowError(owner, Tr(phrase::NeedsSimulatorFolder));
         return result;
     }
-    const std::optional<nav::RouteReport> route =
-        ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner, nav::RoutePart::NavComputer);
-    if (!route)
-        return result;
-
     const bool cellFile = aircraft != Aircraft::Trumava;
+    std::optional<nav::RouteReport> route;
     QByteArray bytes;
     if (cellFile) {
+        route = ReadRouteForExport(db, routeCode, QStringLiteral(" [QPrint]"), owner, nav::RoutePart::NavComputer);
+        if (!route)
+            return result;
         const std::optional<QByteArray> b = NACellBytes(aircraft, *route);
         if (!b) {
             ShowError(owner, Tr(phrase::ErrorOfApropriation));
@@ -187,7 +223,19 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
         }
         bytes = *b;
     } else {
-        bytes = NARouteFileBytes(*route);
+        // A line a leg, written as the route is read: no point is kept.
+        route = CheckedRouteForExport(
+            [&](qint64& points) {
+                NARouteFileWriter writer(0);
+                std::optional<nav::RouteReport> r = nav::ReadRoutePoints(
+                    db, routeCode, [&writer](const nav::RouteReport&, const nav::RoutePointView& p) { writer.point(p.id, p.values); },
+                    &points);
+                bytes = writer.bytes();
+                return r;
+            },
+            QStringLiteral(" [QPrint]"), owner);
+        if (!route)
+            return result;
     }
 
     const QString folder = ResolvePath(settings.FSPath, NADataFolder(settings, aircraft));

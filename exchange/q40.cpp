@@ -158,9 +158,9 @@ ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QSt
     qint64 pointCount = 0;
     const std::optional<nav::RouteReport> route = CheckedRouteForExport(
         [&](qint64& points) {
-            std::optional<nav::RouteReport> r = nav::ReadRouteFlightPlan(
+            std::optional<nav::RouteReport> r = nav::ReadRoutePoints(
                 db, routeCode,
-                [&firstPoints](const nav::RouteReport&, const nav::FlightPlanPointView& p) {
+                [&firstPoints](const nav::RouteReport&, const nav::RoutePointView& p) {
                     if (firstPoints.points.size() >= std::size_t(kQ40MaxPoints))
                         return;
                     nav::RoutePointReport kept;

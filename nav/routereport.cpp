@@ -107,22 +107,28 @@ struct BeaconFields
     }
 };
 
-// The beacon of `f` in the current row; with `keep` false only checked (a
-// flight plan writes none of it), and nullopt either way.
-std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f, bool keep)
+// What a reader keeps of a beacon it checks: nothing (a flight plan writes
+// none of it), its numbers (the streaming exports), or everything.
+enum class Keep { None, Numbers, All };
+
+// The beacon of `f` in the current row, checked; nullopt without one, or
+// when nothing of it is kept.
+std::optional<ReportBeacon> BeaconOf(const db::DirectQuery& q, const BeaconFields& f, Keep keep)
 {
     if (q.isNull(f.code))
         return std::nullopt;
     const RowReader row(q, [&q, &f] { return QStringLiteral("Beacon %1").arg(q.text(f.id)); });
-    if (!keep) {
+    if (keep == Keep::None) {
         row.number(f.freq);
         row.integer(f.channel);
         row.number(f.angle);
         return std::nullopt;
     }
     ReportBeacon b;
-    b.id = q.text(f.id);
-    b.name = q.text(f.name);
+    if (keep == Keep::All) {
+        b.id = q.text(f.id);
+        b.name = q.text(f.name);
+    }
     b.fvor = q.integer(f.fvor) != 0;
     b.freq = row.number(f.freq);
     b.channel = row.integer(f.channel);
@@ -226,10 +232,10 @@ struct PointRows
     }
 
     // Every stored number of the current row after its Number, beacons
-    // included, checked; into `p` when given, the leg's beacon only with
-    // `legBeacon`, the point's own only with `ownBeacon`. `point` names the row.
+    // included, checked; into `p` when given, with what `legBeacon` and
+    // `ownBeacon` say of the two beacons. `point` names the row.
     template<typename Reader>
-    void readValues(const Reader& point, RoutePointReport* p, bool legBeacon, bool ownBeacon) const
+    void readValues(const Reader& point, RoutePointReport* p, Keep legBeacon, Keep ownBeacon) const
     {
         for (const PointValue& v : values) {
             if (v.integer) {
@@ -242,11 +248,11 @@ struct PointRows
                     p->*v.number = d;
             }
         }
-        const std::optional<ReportBeacon> leg = BeaconOf(q, this->legBeacon, p && legBeacon);
-        const std::optional<ReportBeacon> own = BeaconOf(q, this->ownBeacon, p && ownBeacon);
+        std::optional<ReportBeacon> leg = BeaconOf(q, this->legBeacon, p ? legBeacon : Keep::None);
+        std::optional<ReportBeacon> own = BeaconOf(q, this->ownBeacon, p ? ownBeacon : Keep::None);
         if (p) {
-            p->beacon = leg;
-            p->ownBeacon = own;
+            p->beacon = std::move(leg);
+            p->ownBeacon = std::move(own);
         }
     }
 
@@ -294,7 +300,7 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
         }
         p.fhms = q.integer(rows.fhms) != 0;
         rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p,
-                        part != RoutePart::FlightPlan, all);
+                        part == RoutePart::FlightPlan ? Keep::None : Keep::All, all ? Keep::All : Keep::None);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (all) {
@@ -311,8 +317,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
     return r;
 }
 
-std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 routeCode,
-                                               const FlightPlanPointReader& point, qint64* count)
+std::optional<RouteReport> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode, const RoutePointReader& point,
+                                           qint64* count)
 {
     *count = 0;
     std::optional<RouteReport> r = ReadRouteRow(db, routeCode, false);
@@ -321,12 +327,16 @@ std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 ro
     PointRows rows(db, routeCode);
     db::DirectQuery& q = rows.q;
     QByteArray id, type, lat, lon;  // used only when the texts come through QtSql
+    // One record refilled row by row: its numbers only, so no text is made.
+    RoutePointReport values;
     while (q.next()) {
-        const qint64 number = rows.pointNumber();
-        const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(number).arg(q.text(rows.id)); });
-        rows.readValues(reader, nullptr, false, false);
+        values.number = rows.pointNumber();
+        values.punkt = q.integer(rows.punkt);
+        values.fhms = q.integer(rows.fhms) != 0;
+        const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(values.number).arg(q.text(rows.id)); });
+        rows.readValues(reader, &values, Keep::Numbers, Keep::None);
         point(*r, {rows.utf8(rows.id, id), rows.utf8(rows.type, type), rows.utf8(rows.lat, lat), rows.utf8(rows.lon, lon),
-               reader.number(rows.h)});
+                   values});
         ++*count;
     }
     return r;

@@ -116,27 +116,30 @@ inline constexpr double kMaxReportNumber = 1e9;
 enum class RoutePart { All, FlightPlan, NavComputer };
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
-// A route point as a flight plan writes it: its stored texts as the UTF-8
-// bytes SQLite holds (valid only during the call) and its elevation.
-struct FlightPlanPointView
+// A route point as the streaming exports write it: its stored texts as the
+// UTF-8 bytes SQLite holds (valid only during the call) and its numbers:
+// every stored number of the point and its leg with the leg's beacon's
+// (`values`; its texts, the beacon's ID and Name and the point's own beacon
+// left empty).
+struct RoutePointView
 {
     QByteArrayView id;
     QByteArrayView type;
     QByteArrayView lat;
     QByteArrayView lon;
-    std::optional<double> h;  // feet
+    const RoutePointReport& values;
 };
 
-// The route read for a flight plan without keeping its points: the route's
-// row as ReadRouteReport reads it (name and points left empty), each point
-// handed to `point` in order as it is read (with the route's row), `count`
-// set to the number of points. Every stored value of every row is checked
-// exactly as ReadRouteReport checks it, the values a plan does not write
+// The route read without keeping its points: the route's row as
+// ReadRouteReport reads it (name and points left empty), each point handed
+// to `point` in order as it is read (with the route's row), `count` set to
+// the number of points. Every stored value of every row is checked exactly
+// as ReadRouteReport checks it, the values an export does not write
 // included, and refused the same way: a refusal may come after some points
 // were handed over, so what `point` made of them is to be thrown away then.
-using FlightPlanPointReader = std::function<void(const RouteReport& route, const FlightPlanPointView& point)>;
-std::optional<RouteReport> ReadRouteFlightPlan(const QSqlDatabase& db, qint64 routeCode,
-                                               const FlightPlanPointReader& point, qint64* count);
+using RoutePointReader = std::function<void(const RouteReport& route, const RoutePointView& point)>;
+std::optional<RouteReport> ReadRoutePoints(const QSqlDatabase& db, qint64 routeCode, const RoutePointReader& point,
+                                           qint64* count);
 
 // Text of a number as the database handed it: "" for Null, the shortest
 // form with "." otherwise (121.5, 7, 108.25).
