@@ -256,7 +256,7 @@ BENCHMARK(BM_WriteFiles)->Unit(benchmark::kMicrosecond);
 
 // The *.pln export of a calculated route of 2,000 and 20,000 points (its own
 // database, after every benchmark over the large one), file written and
-// synced, against its limit: the export's reading query through SQLite's C
+// synced, against its limit pair by pair: the export's reading query through SQLite's C
 // API, every stored number of every row checked as the exports must, the
 // waypoint lines formatted, written and synced (bench/limits.h).
 struct ExportFixture
@@ -275,37 +275,26 @@ struct ExportFixture
     }
 };
 
-void BM_ExportPln(benchmark::State& state)
+#ifdef ARVEL_BENCH_SQLITE
+// The export against its limit, pair by pair on one fixture.
+void ExportPlnAgainstLimit(benchmark::State& state)
 {
     const ExportFixture f(int(state.range(0)));
     if (!f.route)
         return state.SkipWithError("cannot build the route");
     bench::SilentMessages messages;
     ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (!exchange::ExportFlightPlan(db::Connection(), f.route, f.file).written) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ExportPln)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-#ifdef ARVEL_BENCH_SQLITE
-void LimitOfTheExportPln(benchmark::State& state)
-{
-    const ExportFixture f(int(state.range(0)));
-    if (!f.route)
-        return state.SkipWithError("cannot build the route");
     const QByteArray file = f.file.toLocal8Bit();
-    for (auto _ : state) {
-        if (bench::limit::ExportPln(db::SqliteHandle(db::Connection()), f.route, file.constData()) != 0) {
-            state.SkipWithError("the limit's export failed");
-            break;
-        }
-    }
+    const auto program = [&] { return exchange::ExportFlightPlan(db::Connection(), f.route, f.file).written; };
+    const auto limit = [&] {
+        return bench::limit::ExportPln(db::SqliteHandle(db::Connection()), f.route, file.constData()) == 0;
+    };
+    if (!bench::RunPairs(state, program, limit))
+        state.SkipWithError(messages.lastError.isEmpty() ? "the limit's export failed" : qPrintable(messages.lastError));
 }
-BENCHMARK(LimitOfTheExportPln)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Enough pairs for a steady median: a few seconds at either size.
+BENCHMARK(ExportPlnAgainstLimit)->Arg(2000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportPlnAgainstLimit)->Arg(20000)->Iterations(40)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -314,6 +303,6 @@ int main(int argc, char** argv)
 {
     bench::CompareTo("BM_ImportXmlPlan2000", "BM_ImportFs9Plan2000", 1.3);
     for (const char* size : {"2000", "20000"})
-        bench::CompareTo(std::string("BM_ExportPln/") + size, std::string("LimitOfTheExportPln/") + size, 1.3);
+        bench::ComparePaired(std::string("ExportPlnAgainstLimit/") + size, "export-pln", "its limit", 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

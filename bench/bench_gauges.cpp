@@ -5,7 +5,7 @@
 // anywhere refuses them; their limits step the same reading query through
 // SQLite's C API, check every stored number of every row as the exports must
 // (bench/limits.h), and write and sync the same bytes (checked before
-// timing). The repetitions run interleaved, each on a fresh fixture.
+// timing). Each export and its limit are timed pair by pair.
 //
 // Targets (CPU time): each export within 1.3 times its limit.
 
@@ -218,22 +218,8 @@ const GaugeExport kQ40{
     [](const GaugeFixture& f) { return exchange::ExportQ40Config(db::Connection(), f.route, f.settings.FSPath).written; },
     &GaugeFixture::q40File, LimitQ40};
 
-void RunExport(benchmark::State& state, const GaugeExport& e)
-{
-    const GaugeFixture f(int(state.range(0)));
-    if (!f.error.isEmpty())
-        return state.SkipWithError(qPrintable(f.error));
-    bench::SilentMessages messages;
-    ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (!e.run(f)) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
-    }
-}
-
-void RunLimit(benchmark::State& state, const GaugeExport& e)
+// The export against its limit, pair by pair on one fixture.
+void ExportAgainstLimit(benchmark::State& state, const GaugeExport& e)
 {
     const GaugeFixture f(int(state.range(0)));
     if (!f.error.isEmpty())
@@ -251,42 +237,23 @@ void RunLimit(benchmark::State& state, const GaugeExport& e)
     f.resetQ40();
     if (!e.limit(db, f.route, path) || FileBytes(file) != exported)
         return state.SkipWithError("the limit does not write the export's bytes");
-    for (auto _ : state) {
-        if (!e.limit(db, f.route, path)) {
-            state.SkipWithError("the limit's export failed");
-            break;
-        }
-    }
+    if (!bench::RunPairs(state, [&] { return e.run(f); }, [&] { return e.limit(db, f.route, path); }))
+        state.SkipWithError(messages.lastError.isEmpty() ? "the limit's export failed" : qPrintable(messages.lastError));
 }
 
-void ExportNaRouteFile(benchmark::State& state)
-{
-    RunExport(state, kNaRouteFile);
-}
-void LimitOfTheNaRouteFile(benchmark::State& state)
-{
-    RunLimit(state, kNaRouteFile);
-}
-void ExportQ40(benchmark::State& state)
-{
-    RunExport(state, kQ40);
-}
-void LimitOfTheQ40(benchmark::State& state)
-{
-    RunLimit(state, kQ40);
-}
-BENCHMARK(ExportNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(LimitOfTheNaRouteFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(ExportQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(LimitOfTheQ40)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// Enough pairs for a steady median: a few seconds at either size.
+BENCHMARK_CAPTURE(ExportAgainstLimit, NaRouteFile, kNaRouteFile)->Arg(2000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportAgainstLimit, NaRouteFile, kNaRouteFile)->Arg(20000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportAgainstLimit, Q40, kQ40)->Arg(2000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportAgainstLimit, Q40, kQ40)->Arg(20000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (const char* size : {"2000", "20000"}) {
-        bench::CompareTo(std::string("ExportNaRouteFile/") + size, std::string("LimitOfTheNaRouteFile/") + size, 1.3);
-        bench::CompareTo(std::string("ExportQ40/") + size, std::string("LimitOfTheQ40/") + size, 1.3);
+        bench::ComparePaired(std::string("ExportAgainstLimit/NaRouteFile/") + size, "export-na (Trumava)", "its limit", 1.3);
+        bench::ComparePaired(std::string("ExportAgainstLimit/Q40/") + size, "export-q40", "its limit", 1.3);
     }
-    return bench::RunBenchmarks<QCoreApplication>(argc, argv, true);
+    return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

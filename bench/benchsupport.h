@@ -169,6 +169,69 @@ inline double ProcessCpuMs()
     return double(std::clock()) * 1000.0 / double(CLOCKS_PER_SEC);
 }
 
+// A subject and its baseline timed pair by pair inside one benchmark
+// (RunPairs): each iteration runs both, the order alternating, and gives
+// the ratio of their CPU times; the verdict is the median of those ratios.
+// The two of a pair share the machine's slow and quiet moments, which the
+// repetitions of one followed by those of the other do not: on a busy
+// machine that spread alone moves a ratio by 0.3 either way.
+struct PairedRatio
+{
+    std::string benchmark;  // its name with its arguments: "NaRouteFile/2000"
+    std::string subject;
+    std::string baseline;
+    double goal;
+};
+
+inline std::vector<PairedRatio>& PairedRatios()
+{
+    static std::vector<PairedRatio> ratios;
+    return ratios;
+}
+
+inline void ComparePaired(const std::string& benchmark, const std::string& subject, const std::string& baseline,
+                          double goal)
+{
+    PairedRatios().push_back({benchmark, subject, baseline, goal});
+}
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The pairs of a ComparePaired benchmark, one an iteration; its counters are
+// the median "ratio" and the median times ("subject ms", "baseline ms").
+// False as soon as either fails.
+inline bool RunPairs(benchmark::State& state, const std::function<bool()>& subject,
+                     const std::function<bool()>& baseline)
+{
+    std::vector<double> subjectMs, baselineMs, ratios;
+    bool subjectFirst = true;
+    for (auto _ : state) {
+        double times[2] = {0, 0};  // subject, baseline
+        for (const bool runSubject : {subjectFirst, !subjectFirst}) {
+            const double start = ProcessCpuMs();
+            if (!(runSubject ? subject() : baseline()))
+                return false;
+            times[runSubject ? 0 : 1] = ProcessCpuMs() - start;
+        }
+        subjectFirst = !subjectFirst;
+        subjectMs.push_back(times[0]);
+        baselineMs.push_back(times[1]);
+        if (times[1] > 0)
+            ratios.push_back(times[0] / times[1]);
+    }
+    state.counters["ratio"] = Median(ratios);
+    state.counters["subject ms"] = Median(subjectMs);
+    state.counters["baseline ms"] = Median(baselineMs);
+    return true;
+}
+
 // A ratio of figures other than times (memory over the size of the data,
 // say), measured by a benchmark and printed with the others; like a time
 // goal, a goal stated for another size is printed without a verdict.
@@ -267,6 +330,15 @@ public:
             std::printf("ratio (CPU) %s / %s = %.2f, wall %.2f (goal <= %.2f%s%s) %s\n", r.subject.c_str(),
                         r.baseline.c_str(), cpu, s->second.wall / b->second.wall, r.goal, r.size.empty() ? "" : " ",
                         r.size.c_str(), verdict(r.applies, cpu <= r.goal));
+        }
+        for (const PairedRatio& p : PairedRatios()) {
+            const auto c = counters.find(p.benchmark);
+            if (c == counters.end() || !c->second.count("ratio") || c->second.at("ratio") <= 0)
+                continue;
+            const double ratio = c->second.at("ratio");
+            std::printf("ratio (CPU, pair by pair) %s: %s / %s = %.2f (%.2f ms / %.2f ms) (goal <= %.2f) %s\n",
+                        p.benchmark.c_str(), p.subject.c_str(), p.baseline.c_str(), ratio,
+                        c->second.at("subject ms"), c->second.at("baseline ms"), p.goal, verdict(true, ratio <= p.goal));
         }
         for (const FigureRatio& f : FigureRatios()) {
             if (f.reference <= 0)

@@ -355,34 +355,28 @@ void WriteWaypoint(qint64 k, const nav::RoutePointReport& p, PlanText& out)
     WriteWaypointTail(p.h, out);
 }
 
-// Bytes that are printable ASCII (no control character, no DEL): written as
-// they are.
-bool IsPlainAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 // The same line from the stored texts' UTF-8 bytes: plain ASCII, nearly
 // every text, goes straight in; any other text as WriteWaypoint writes it.
 void WriteWaypoint(qint64 k, const nav::RoutePointView& p, PlanText& out)
 {
+    const QByteArrayView id = p.id(), type = p.type();
     out(QLatin1StringView("waypoint."));
     out(k);
     out(QLatin1StringView("="));
-    if (IsPlainAscii(p.id))
-        out(QLatin1StringView(p.id));
+    if (nav::IsPlainAscii(id))
+        out(QLatin1StringView(id));
     else
-        out(nav::ControlCharsToBlanks(QString::fromUtf8(p.id)));
+        out(nav::ControlCharsToBlanks(QString::fromUtf8(id)));
     out(kComma);
-    if (p.type.isEmpty())
+    if (type.isEmpty())
         out(QLatin1StringView("I"));
-    else if (IsPlainAscii(p.type.first(1)))
-        out(QLatin1StringView(p.type.first(1)));
+    else if (nav::IsPlainAscii(type.first(1)))
+        out(QLatin1StringView(type.first(1)));
     else
-        out(WaypointTypeLetter(nav::ControlCharsToBlanks(QString::fromUtf8(p.type))));
+        out(WaypointTypeLetter(nav::ControlCharsToBlanks(QString::fromUtf8(type))));
     out(kComma);
-    for (const auto& [stored, longitude] : {std::pair{p.lat, false}, std::pair{p.lon, true}}) {
-        if (IsPlainAscii(stored))
+    for (const auto& [stored, longitude] : {std::pair{p.lat(), false}, std::pair{p.lon(), true}}) {
+        if (nav::IsPlainAscii(stored))
             AppendCoordinate(out, stored, longitude);
         else
             AppendCoordinate(out, QStringView(QString::fromUtf8(stored)), longitude);

@@ -54,15 +54,6 @@ void AppendTwoDecimals(QByteArray& out, qint64 tenths)
     out += '0';
 }
 
-// Bytes that are printable ASCII (no control character, no DEL): an ID
-// written as it is stored.
-bool IsPlainAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
-}  // namespace
-
 // The route file written as the route's points come, in UTF-8 while it is
 // made: a leg's line is finished by the next point's ID, and the last
 // point, which starts no leg, is cut off at the end. Nearly every ID is
@@ -112,7 +103,7 @@ public:
 private:
     void appendId(QByteArrayView id)
     {
-        if (IsPlainAscii(id)) {
+        if (nav::IsPlainAscii(id)) {
             m_out += id;
             return;
         }
@@ -128,6 +119,8 @@ private:
     bool m_plainAscii = true;
     bool m_cp1251 = true;
 };
+
+}  // namespace
 
 std::optional<QByteArray> NACellBytes(Aircraft aircraft, const nav::RouteReport& route)
 {
@@ -227,9 +220,10 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
         route = CheckedRouteForExport(
             [&](qint64& points) {
                 NARouteFileWriter writer(0);
-                std::optional<nav::RouteReport> r = nav::ReadRoutePoints(
-                    db, routeCode, [&writer](const nav::RouteReport&, const nav::RoutePointView& p) { writer.point(p.id, p.values); },
-                    &points);
+                const auto point = [&writer](const nav::RouteReport&, const nav::RoutePointView& p) {
+                    writer.point(p.id(), p.values);
+                };
+                std::optional<nav::RouteReport> r = nav::ReadRoutePoints(db, routeCode, point, &points);
                 bytes = writer.bytes();
                 return r;
             },

@@ -164,9 +164,9 @@ ExportResult ExportQ40Config(const QSqlDatabase& db, qint64 routeCode, const QSt
                     if (firstPoints.points.size() >= std::size_t(kQ40MaxPoints))
                         return;
                     nav::RoutePointReport kept;
-                    kept.id = QString::fromUtf8(p.id);
-                    kept.lat = QString::fromUtf8(p.lat);
-                    kept.lon = QString::fromUtf8(p.lon);
+                    kept.id = QString::fromUtf8(p.id());
+                    kept.lat = QString::fromUtf8(p.lat());
+                    kept.lon = QString::fromUtf8(p.lon());
                     firstPoints.points.push_back(std::move(kept));
                 },
                 &points);

@@ -483,6 +483,11 @@ bool HasControlChars(const QString& text)
     return std::any_of(text.begin(), text.end(), IsControl);
 }
 
+bool IsPlainAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 QString ApostrophesToBackquotes(const QString& text)
 {
     return ReplaceAllChars(text, u'\'', QStringLiteral("`"));

@@ -114,6 +114,10 @@ QString ApostrophesToBackquotes(const QString& text);
 QString ControlCharsToBlanks(const QString& text);
 // True when the text holds any of those characters (NUL included).
 bool HasControlChars(const QString& text);
+// True when UTF-8 `bytes` are printable ASCII (no control character, no
+// DEL): a stored text that ControlCharsToBlanks leaves as it is and that is
+// the same in every code page the files are written in.
+bool IsPlainAscii(QByteArrayView bytes);
 
 // The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);

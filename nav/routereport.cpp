@@ -172,10 +172,10 @@ struct PointValue
     std::optional<qint64> RoutePointReport::*integer = nullptr;
 };
 
-// The route's points, by column position.
-struct PointRows
+// The columns of the route's points query (kRouteReportPointsSql), found by
+// name.
+struct PointColumns
 {
-    db::DirectQuery q;
     int pCode, punkt, id, name, type, freq, lat, lon, fhms;
     Field number, h;
     // Every stored number of the point and its leg, in the order they are
@@ -183,18 +183,17 @@ struct PointRows
     std::vector<PointValue> values;
     BeaconFields legBeacon, ownBeacon;
 
-    PointRows(const QSqlDatabase& db, qint64 routeCode)
-        : q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode}),
-          pCode(q.column(u"PCode")), punkt(q.column(u"Punkt")), id(q.column(u"ID")), name(q.column(u"Name")),
+    explicit PointColumns(const db::DirectQuery& q)
+        : pCode(q.column(u"PCode")), punkt(q.column(u"Punkt")), id(q.column(u"ID")), name(q.column(u"Name")),
           type(q.column(u"Type")), freq(q.column(u"Freq")), lat(q.column(u"LAT")), lon(q.column(u"LON")),
           fhms(q.column(u"FHMS")), number(Column(q, u"Number")), h(Column(q, u"H")),
           legBeacon(q, QStringLiteral("B")), ownBeacon(q, QStringLiteral("O"))
     {
         using P = RoutePointReport;
-        const auto real = [this](QStringView name, std::optional<double> P::*member) {
+        const auto real = [this, &q](QStringView name, std::optional<double> P::*member) {
             values.push_back({Column(q, name), member, nullptr});
         };
-        const auto whole = [this](QStringView name, std::optional<qint64> P::*member) {
+        const auto whole = [this, &q](QStringView name, std::optional<qint64> P::*member) {
             values.push_back({Column(q, name), nullptr, member});
         };
         real(u"MS", &P::ms);
@@ -218,6 +217,28 @@ struct PointRows
         real(u"Am", &P::am);
         real(u"Dm", &P::dm);
     }
+
+    // The same for every run of the query, so found once: a short route's
+    // export would otherwise spend more on the names than on its rows.
+    static const PointColumns& of(const db::DirectQuery& q)
+    {
+        static const PointColumns columns(q);
+        return columns;
+    }
+};
+
+struct PointQuery
+{
+    db::DirectQuery q;
+    PointQuery(const QSqlDatabase& db, qint64 routeCode) : q(db, QString::fromLatin1(kRouteReportPointsSql), {routeCode})
+    {
+    }
+};
+
+// The route's points, by column position.
+struct PointRows : PointQuery, PointColumns
+{
+    PointRows(const QSqlDatabase& db, qint64 routeCode) : PointQuery(db, routeCode), PointColumns(of(q)) {}
 
     // The current row's Number; a text Number would sort after every number
     // and move its point to the end.
@@ -264,6 +285,24 @@ struct PointRows
         buffer = q.text(column).toUtf8();
         return buffer;
     }
+};
+
+// The current row of `rows` as a streaming export sees it.
+class RowView final : public RoutePointView
+{
+public:
+    RowView(const PointRows& rows, const RoutePointReport& values) : RoutePointView(values), m_rows(rows) {}
+
+    QByteArrayView text(Text which) const override
+    {
+        const int i = int(which);
+        const int columns[] = {m_rows.id, m_rows.type, m_rows.lat, m_rows.lon};
+        return m_rows.utf8(columns[i], m_buffers[i]);
+    }
+
+private:
+    const PointRows& m_rows;
+    mutable QByteArray m_buffers[4];  // used only when the texts come through QtSql
 };
 
 }  // namespace
@@ -326,17 +365,16 @@ std::optional<RouteReport> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
         return r;
     PointRows rows(db, routeCode);
     db::DirectQuery& q = rows.q;
-    QByteArray id, type, lat, lon;  // used only when the texts come through QtSql
     // One record refilled row by row: its numbers only, so no text is made.
     RoutePointReport values;
+    const RowView view(rows, values);
     while (q.next()) {
         values.number = rows.pointNumber();
         values.punkt = q.integer(rows.punkt);
         values.fhms = q.integer(rows.fhms) != 0;
         const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(values.number).arg(q.text(rows.id)); });
         rows.readValues(reader, &values, Keep::Numbers, Keep::None);
-        point(*r, {rows.utf8(rows.id, id), rows.utf8(rows.type, type), rows.utf8(rows.lat, lat), rows.utf8(rows.lon, lon),
-                   values});
+        point(*r, view);
         ++*count;
     }
     return r;

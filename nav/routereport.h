@@ -116,17 +116,27 @@ inline constexpr double kMaxReportNumber = 1e9;
 enum class RoutePart { All, FlightPlan, NavComputer };
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
-// A route point as the streaming exports write it: its stored texts as the
-// UTF-8 bytes SQLite holds (valid only during the call) and its numbers:
-// every stored number of the point and its leg with the leg's beacon's
-// (`values`; its texts, the beacon's ID and Name and the point's own beacon
-// left empty).
-struct RoutePointView
+// A route point as the streaming exports write it, valid only during the
+// call that hands it over: its stored texts as the UTF-8 bytes SQLite holds,
+// each read only when asked for, and its numbers: every stored number of the
+// point and its leg with the leg's beacon's (`values`; its texts, the
+// beacon's ID and Name and the point's own beacon left empty).
+class RoutePointView
 {
-    QByteArrayView id;
-    QByteArrayView type;
-    QByteArrayView lat;
-    QByteArrayView lon;
+public:
+    enum class Text { Id, Type, Lat, Lon };
+
+    explicit RoutePointView(const RoutePointReport& values) : values(values) {}
+    virtual ~RoutePointView() = default;
+    RoutePointView(const RoutePointView&) = delete;
+    RoutePointView& operator=(const RoutePointView&) = delete;
+
+    virtual QByteArrayView text(Text which) const = 0;
+    QByteArrayView id() const { return text(Text::Id); }
+    QByteArrayView type() const { return text(Text::Type); }
+    QByteArrayView lat() const { return text(Text::Lat); }
+    QByteArrayView lon() const { return text(Text::Lon); }
+
     const RoutePointReport& values;
 };
 
