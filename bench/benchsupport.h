@@ -85,6 +85,15 @@ inline qint64 BuildZigzagRoute(const QSqlDatabase& db, int points)
     return route;
 }
 
+// The goals of one kind that a benchmark program's main() registers, judged
+// after the runs (RatioReporter::printRatios).
+template <class Goal>
+std::vector<Goal>& Registered()
+{
+    static std::vector<Goal> goals;
+    return goals;
+}
+
 // A ratio `make bench` prints after the runs: the median CPU time of
 // `subject` over that of `baseline` (full benchmark names, such as
 // "OpenWindow/100000"), with the goal it should stay within. The machines
@@ -100,16 +109,10 @@ struct Ratio
     std::string size;  // what the goal is stated for, when not every size: "at 100000 rows and more"
 };
 
-inline std::vector<Ratio>& Ratios()
-{
-    static std::vector<Ratio> ratios;
-    return ratios;
-}
-
 inline void CompareTo(const std::string& subject, const std::string& baseline, double goal, bool applies = true,
                       const std::string& size = {})
 {
-    Ratios().push_back({subject, baseline, goal, applies, size});
+    Registered<Ratio>().push_back({subject, baseline, goal, applies, size});
 }
 
 // A time goal of its own (no baseline): the median CPU time of `subject`
@@ -126,16 +129,10 @@ struct TimeGoal
     std::string counter;  // empty: the median CPU time
 };
 
-inline std::vector<TimeGoal>& TimeGoals()
-{
-    static std::vector<TimeGoal> goals;
-    return goals;
-}
-
 inline void WithinTime(const std::string& subject, double goalSeconds, bool applies, const std::string& size,
                        const std::string& counter = {})
 {
-    TimeGoals().push_back({subject, goalSeconds, applies, size, counter});
+    Registered<TimeGoal>().push_back({subject, goalSeconds, applies, size, counter});
 }
 
 // A field of Linux's accounting of this process in KiB ("VmRSS", "VmHWM");
@@ -183,16 +180,10 @@ struct PairedRatio
     double goal;
 };
 
-inline std::vector<PairedRatio>& PairedRatios()
-{
-    static std::vector<PairedRatio> ratios;
-    return ratios;
-}
-
 inline void ComparePaired(const std::string& benchmark, const std::string& subject, const std::string& baseline,
                           double goal)
 {
-    PairedRatios().push_back({benchmark, subject, baseline, goal});
+    Registered<PairedRatio>().push_back({benchmark, subject, baseline, goal});
 }
 
 inline double Median(std::vector<double> values)
@@ -246,16 +237,10 @@ struct FigureRatio
     std::string size;
 };
 
-inline std::vector<FigureRatio>& FigureRatios()
-{
-    static std::vector<FigureRatio> ratios;
-    return ratios;
-}
-
 inline void CompareFigure(const std::string& subject, double value, const std::string& baseline, double reference,
                           double goal, bool applies = true, const std::string& size = {})
 {
-    FigureRatios().push_back({subject, baseline, value, reference, goal, applies, size});
+    Registered<FigureRatio>().push_back({subject, baseline, value, reference, goal, applies, size});
 }
 
 // How much faster than its baseline a benchmark grows between two sizes: the
@@ -272,16 +257,10 @@ struct Growth
     double goal;
 };
 
-inline std::vector<Growth>& Growths()
-{
-    static std::vector<Growth> growths;
-    return growths;
-}
-
 inline void CompareGrowth(const std::string& subject, const std::string& baseline, const std::string& small,
                           const std::string& large, double goal)
 {
-    Growths().push_back({subject, baseline, small, large, goal});
+    Registered<Growth>().push_back({subject, baseline, small, large, goal});
 }
 
 // The console output as usual (Google Benchmark's columns give the wall time
@@ -317,7 +296,7 @@ public:
     void printRatios() const
     {
         const auto verdict = [](bool applies, bool met) { return !applies ? "not this size" : met ? "ok" : "OVER"; };
-        for (const Ratio& r : Ratios()) {
+        for (const Ratio& r : Registered<Ratio>()) {
             const auto s = medians.find(r.subject);
             const auto b = medians.find(r.baseline);
             if (s == medians.end() || b == medians.end() || b->second.cpu <= 0 || b->second.wall <= 0) {
@@ -331,7 +310,7 @@ public:
                         r.baseline.c_str(), cpu, s->second.wall / b->second.wall, r.goal, r.size.empty() ? "" : " ",
                         r.size.c_str(), verdict(r.applies, cpu <= r.goal));
         }
-        for (const PairedRatio& p : PairedRatios()) {
+        for (const PairedRatio& p : Registered<PairedRatio>()) {
             const auto c = counters.find(p.benchmark);
             if (c == counters.end() || !c->second.count("ratio") || c->second.at("ratio") <= 0)
                 continue;
@@ -340,14 +319,14 @@ public:
                         p.benchmark.c_str(), p.subject.c_str(), p.baseline.c_str(), ratio,
                         c->second.at("subject ms"), c->second.at("baseline ms"), p.goal, verdict(true, ratio <= p.goal));
         }
-        for (const FigureRatio& f : FigureRatios()) {
+        for (const FigureRatio& f : Registered<FigureRatio>()) {
             if (f.reference <= 0)
                 continue;
             const double ratio = f.value / f.reference;
             std::printf("ratio %s / %s = %.2f (goal <= %.2f%s%s) %s\n", f.subject.c_str(), f.baseline.c_str(), ratio,
                         f.goal, f.size.empty() ? "" : " ", f.size.c_str(), verdict(f.applies, ratio <= f.goal));
         }
-        for (const TimeGoal& g : TimeGoals()) {
+        for (const TimeGoal& g : Registered<TimeGoal>()) {
             const double goalMs = g.goal * 1000.0;
             const char* size = g.size.empty() ? "" : " ";
             if (!g.counter.empty()) {
@@ -366,7 +345,7 @@ public:
             std::printf("time (CPU) %s = %.1f ms, wall %.1f ms (goal <= %.0f ms%s%s) %s\n", g.subject.c_str(), ms,
                         s->second.wall * 1000.0, goalMs, size, g.size.c_str(), verdict(g.applies, ms <= goalMs));
         }
-        for (const Growth& g : Growths()) {
+        for (const Growth& g : Registered<Growth>()) {
             const auto time = [this](const std::string& name) {
                 const auto it = medians.find(name);
                 return it == medians.end() ? 0.0 : it->second.cpu;
