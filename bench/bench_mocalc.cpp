@@ -3,7 +3,7 @@
 // written in one transaction and read back as the report and arvel-tool
 // read them, on a database file like the program's. The previous
 // calculation's rows are there to be replaced, as in use. Goal: within 1.3
-// times its limit through SQLite's C API (CPU time).
+// times its limit through SQLite's C API (CPU time), timed pair by pair.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
@@ -54,59 +54,47 @@ qint64 BuildAirport(const QSqlDatabase& db)
     return ap;
 }
 
-void CalculateMO10x200(benchmark::State& state)
+#ifdef ARVEL_BENCH_SQLITE
+// The calculation, its rows read back as the report reads them, against the
+// limit through SQLite's C API (bench/limits.h: the runways and MO points
+// read, GOCalc emptied and its rows written in one transaction by one
+// prepared statement, read back and formatted), pair by pair on one
+// connection.
+void CalculateMOAgainstLimit(benchmark::State& state)
 {
     const bench::TempDatabase database;
-    if (!database.ok) {
-        state.SkipWithError("cannot create the database");
-        return;
-    }
+    if (!database.ok)
+        return state.SkipWithError("cannot create the database");
     const qint64 airport = BuildAirport(db::Connection());
     bench::SilentMessages messages;
     ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (nav::CalculateMOPoints(airport).outcome != nav::MOCalculationResult::Outcome::Done) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
+    sqlite3* handle = db::SqliteHandle(db::Connection());
+    const auto program = [&] {
+        if (nav::CalculateMOPoints(airport).outcome != nav::MOCalculationResult::Outcome::Done)
+            return false;
         benchmark::DoNotOptimize(nav::ReadMOResults(db::Connection()));
-    }
+        return true;
+    };
+    const auto limit = [&] {
+        std::string rows;
+        const bool ok = bench::limit::MO(handle, airport, rows) == 0;
+        benchmark::DoNotOptimize(rows);
+        return ok;
+    };
+    if (!bench::RunPairs(state, program, limit))
+        state.SkipWithError(messages.lastError.isEmpty() ? "the limit's writes failed" : qPrintable(messages.lastError));
     state.counters["rows"] = kMOPoints;
     state.counters["runways"] = kRunways;
-    db::CloseConnection();
-}
-
-#ifdef ARVEL_BENCH_SQLITE
-// The limit through SQLite's C API (bench/limits.h): the runways and MO
-// points read, GOCalc emptied and its rows written in one transaction by one
-// prepared statement, read back and formatted.
-void LimitOfTheMOCalculation(benchmark::State& state)
-{
-    const bench::TempDatabase database;
-    if (!database.ok) {
-        state.SkipWithError("cannot create the database");
-        return;
-    }
-    const qint64 airport = BuildAirport(db::Connection());
-    sqlite3* handle = db::SqliteHandle(db::Connection());
-    for (auto _ : state) {
-        std::string rows;
-        if (bench::limit::MO(handle, airport, rows) != 0) {
-            state.SkipWithError("the limit's writes failed");
-            break;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
     db::CloseConnection();
 }
 #endif
 
 }  // namespace
 
-BENCHMARK(CalculateMO10x200)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 #ifdef ARVEL_BENCH_SQLITE
-BENCHMARK(LimitOfTheMOCalculation)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-const bool kCompared = (bench::CompareTo("CalculateMO10x200", "LimitOfTheMOCalculation", 1.3), true);
+// Enough pairs for a steady median: a few seconds.
+BENCHMARK(CalculateMOAgainstLimit)->Iterations(1000)->Unit(benchmark::kMillisecond);
+const bool kCompared = (bench::ComparePaired("CalculateMOAgainstLimit", "mo", "its limit", 1.3), true);
 #endif
 
 int main(int argc, char** argv)

@@ -4,7 +4,8 @@
 // alone running the same reading query, computing the legs by the same
 // spherical formulas (nav/sphere.*, plain C++) and writing the same rows in
 // one transaction, each statement prepared once (bench/limits.h, also the
-// whole-process program `limits DB calc CODE`).
+// whole-process program `limits DB calc CODE`). The two are timed pair by
+// pair.
 //
 // Sizes: 200 points (a long real route: under 100 ms), and
 // ARVEL_BENCH_ROUTE_POINTS (default 20,000) with a tenth of it, to show the
@@ -12,11 +13,14 @@
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
+#include "db/direct.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
 #include "nav/routecalc.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #ifdef ARVEL_BENCH_SQLITE
 #include "bench/limits.h"
@@ -28,71 +32,38 @@ namespace {
 
 const int kLarge = bench::SizeFromEnvironment("ROUTE_POINTS", 20000);
 
-void CalculateRoute(benchmark::State& state)
+#ifdef ARVEL_BENCH_SQLITE
+// The calculation against its limit pair by pair, both on the program's
+// connection to one database file (the limit through its SQLite handle).
+void CalculationAgainstLimit(benchmark::State& state)
 {
     const int points = int(state.range(0));
     const bench::TempDatabase database;
-    if (!database.ok) {
-        state.SkipWithError("cannot create the database");
-        return;
-    }
+    if (!database.ok)
+        return state.SkipWithError("cannot create the database");
     const qint64 route = bench::BuildZigzagRoute(db::Connection(), points);
     bench::SilentMessages messages;
     ScopedMessages scope(&messages);
-    for (auto _ : state) {
-        if (!nav::CalculateRoute(route)) {
-            state.SkipWithError(qPrintable(messages.lastError));
-            break;
-        }
-    }
+    sqlite3* handle = db::SqliteHandle(db::Connection());
+    if (!bench::RunPairs(state, [&] { return nav::CalculateRoute(route); },
+                         [&] { return bench::limit::Calculate(handle, route) == 0; }))
+        state.SkipWithError(messages.lastError.isEmpty() ? "the limit's writes failed" : qPrintable(messages.lastError));
     state.counters["legs"] = points - 1;
     db::CloseConnection();
 }
 
-#ifdef ARVEL_BENCH_SQLITE
-// The same reading and writing through SQLite's C API on a connection of its
-// own, set up as the program's.
-void LimitOfTheCalculation(benchmark::State& state)
-{
-    const int points = int(state.range(0));
-    const bench::TempDatabase database;
-    if (!database.ok) {
-        state.SkipWithError("cannot create the database");
-        return;
-    }
-    const qint64 route = bench::BuildZigzagRoute(db::Connection(), points);
-    const QString path = database.dir.filePath(db::kDatabaseFileName);
-    db::CloseConnection();
-    sqlite3* handle = bench::limit::Open(path.toUtf8().constData());
-    for (auto _ : state) {
-        if (bench::limit::Calculate(handle, route) != 0) {
-            state.SkipWithError("the limit's writes failed");
-            break;
-        }
-    }
-    sqlite3_close(handle);
-}
-#endif
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(200)->Arg(kLarge / 10)->Arg(kLarge);
-}
-
+// Enough pairs for a steady median, a few seconds at each size.
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("CalculateRoute", CalculateRoute)
-        ->Apply(Sizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-#ifdef ARVEL_BENCH_SQLITE
-    benchmark::RegisterBenchmark("LimitOfTheCalculation", LimitOfTheCalculation)
-        ->Apply(Sizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    for (const int size : {200, kLarge / 10, kLarge})
-        bench::CompareTo("CalculateRoute/" + std::to_string(size), "LimitOfTheCalculation/" + std::to_string(size), 1.3);
+    for (const int size : {200, kLarge / 10, kLarge}) {
+        benchmark::RegisterBenchmark("CalculationAgainstLimit", CalculationAgainstLimit)
+            ->Arg(size)->Iterations(std::max(10, 600000 / size))->Unit(benchmark::kMillisecond);
+        bench::ComparePaired("CalculationAgainstLimit/" + std::to_string(size), "calc", "its limit", 1.3);
+    }
     // Linear growth: ten times the points, no more than the limit's growth.
-    bench::CompareGrowth("CalculateRoute", "LimitOfTheCalculation", std::to_string(kLarge / 10), std::to_string(kLarge),
-                         1.1);
-#endif
+    bench::CompareGrowth("CalculationAgainstLimit", "", std::to_string(kLarge / 10), std::to_string(kLarge), 1.1);
     return true;
 }();
+#endif
 
 }  // namespace
 

@@ -245,7 +245,10 @@ inline void CompareFigure(const std::string& subject, double value, const std::s
 
 // How much faster than its baseline a benchmark grows between two sizes: the
 // growth of `subject` from `small` to `large` over the growth of `baseline`
-// over the same sizes, on CPU time. For work bounded by what SQLite itself
+// over the same sizes, on CPU time. With no `baseline`, `subject` is a
+// ComparePaired benchmark: its growth over its baseline's is the ratio of
+// its pairs' median ratios at the two sizes, which the drift of the machine
+// between the sizes' runs does not move. For work bounded by what SQLite itself
 // costs per row, which grows with the database on its own, this is the
 // linearity that is ours to keep.
 struct Growth
@@ -350,16 +353,27 @@ public:
                 const auto it = medians.find(name);
                 return it == medians.end() ? 0.0 : it->second.cpu;
             };
-            const double s0 = time(g.subject + "/" + g.small), s1 = time(g.subject + "/" + g.large);
-            const double b0 = time(g.baseline + "/" + g.small), b1 = time(g.baseline + "/" + g.large);
+            const auto paired = [this](const std::string& name, const char* counter) {
+                const auto it = counters.find(name);
+                return it == counters.end() || !it->second.count(counter) ? 0.0 : it->second.at(counter);
+            };
+            const bool pairs = g.baseline.empty();
+            const std::string small = g.subject + "/" + g.small, large = g.subject + "/" + g.large;
+            const double s0 = pairs ? paired(small, "subject ms") : time(small);
+            const double s1 = pairs ? paired(large, "subject ms") : time(large);
+            const double b0 = pairs ? paired(small, "baseline ms") : time(g.baseline + "/" + g.small);
+            const double b1 = pairs ? paired(large, "baseline ms") : time(g.baseline + "/" + g.large);
             if (s0 <= 0 || s1 <= 0 || b0 <= 0 || b1 <= 0) {
                 if (s0 > 0 || s1 > 0)
                     std::printf("growth %s %s -> %s not measured\n", g.subject.c_str(), g.small.c_str(), g.large.c_str());
                 continue;
             }
-            const double ratio = (s1 / s0) / (b1 / b0);
+            const double ratio = pairs && paired(small, "ratio") > 0
+                                     ? paired(large, "ratio") / paired(small, "ratio")
+                                     : (s1 / s0) / (b1 / b0);
             std::printf("growth (CPU) %s %s -> %s = %.2fx, %s %.2fx: ratio %.2f (goal <= %.2f) %s\n", g.subject.c_str(),
-                        g.small.c_str(), g.large.c_str(), s1 / s0, g.baseline.c_str(), b1 / b0, ratio, g.goal,
+                        g.small.c_str(), g.large.c_str(), s1 / s0, pairs ? "its baseline" : g.baseline.c_str(), b1 / b0,
+                        ratio, g.goal,
                         ratio <= g.goal ? "ok" : "OVER");
         }
     }
