@@ -6,7 +6,7 @@
 // bare SELECT of its list through SQLite's C API.
 //
 // Targets (CPU time): the search's median under 20 ms and within 1.3 times
-// its limit; the window within 1.3 times the SELECT of its list from 100,000
+// its limit, timed pair by pair; the window within 1.3 times the SELECT of its list from 100,000
 // beacons on.
 
 #include "bench/benchsupport.h"
@@ -88,59 +88,55 @@ Fixture& Data()
     return f;
 }
 
-void FindBeaconsInRange(benchmark::State& state)
-{
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    const nav::Position here{nav::StoredCoordToRadians(kLat), nav::StoredCoordToRadians(kLon)};
-    int candidates = 0;
-    for (auto _ : state)
-        candidates = nav::FindBeaconsInRange(here).candidates;
-    state.counters["candidates"] = candidates;
-}
-BENCHMARK(FindBeaconsInRange)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
 #ifdef ARVEL_BENCH_SQLITE
 // The search's limit through SQLite's C API: its five columns of every beacon
 // read as SQLite holds them, then, in one transaction, RSBNSelect emptied and
 // the same number of candidates written by one prepared statement.
-void LimitOfTheSearch(benchmark::State& state)
+void LimitSearch(sqlite3* sqlite, int candidates)
+{
+    sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(sqlite, "DELETE FROM RSBNSelect", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(sqlite, "SELECT Code, ID, LAT, LON, Range FROM RSBN", -1, &st, nullptr);
+    qint64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, 0);
+        for (int c = 1; c <= 3; ++c) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            sum += sqlite3_column_bytes(st, c);
+        }
+        sum += qint64(sqlite3_column_double(st, 4));
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(sqlite, "INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)", -1, &st, nullptr);
+    for (int i = 0; i < candidates; ++i) {
+        sqlite3_bind_int64(st, 1, i + 1);
+        sqlite3_bind_double(st, 2, 100.0 + i);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(sqlite, "COMMIT", nullptr, nullptr, nullptr);
+    benchmark::DoNotOptimize(sum);
+}
+
+// The search against its limit, pair by pair.
+void SearchAgainstLimit(benchmark::State& state)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
     const nav::Position here{nav::StoredCoordToRadians(kLat), nav::StoredCoordToRadians(kLon)};
-    const int candidates = nav::FindBeaconsInRange(here).candidates;
+    int candidates = nav::FindBeaconsInRange(here).candidates;
     sqlite3* sqlite = db::SqliteHandle(db::Connection());
-    for (auto _ : state) {
-        sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_exec(sqlite, "DELETE FROM RSBNSelect", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(sqlite, "SELECT Code, ID, LAT, LON, Range FROM RSBN", -1, &st, nullptr);
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            for (int c = 1; c <= 3; ++c) {
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                sum += sqlite3_column_bytes(st, c);
-            }
-            sum += qint64(sqlite3_column_double(st, 4));
-        }
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(sqlite, "INSERT INTO RSBNSelect (RSBN, L) VALUES (?, ?)", -1, &st, nullptr);
-        for (int i = 0; i < candidates; ++i) {
-            sqlite3_bind_int64(st, 1, i + 1);
-            sqlite3_bind_double(st, 2, 100.0 + i);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(sqlite, "COMMIT", nullptr, nullptr, nullptr);
-        benchmark::DoNotOptimize(sum);
-    }
+    bench::RunPairs(
+        state, [&] { return (candidates = nav::FindBeaconsInRange(here).candidates) >= 0; },
+        [&] { return LimitSearch(sqlite, candidates), true; });
     state.counters["candidates"] = candidates;
 }
-BENCHMARK(LimitOfTheSearch)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-const bool kSearchCompared = (bench::CompareTo("FindBeaconsInRange", "LimitOfTheSearch", 1.3), true);
+// Enough pairs for a steady median: a few seconds.
+BENCHMARK(SearchAgainstLimit)->Iterations(200)->Unit(benchmark::kMillisecond);
+const bool kSearchCompared = (bench::ComparePaired("SearchAgainstLimit", "the beacon search", "its limit", 1.3),
+                               bench::WithinTime("SearchAgainstLimit", 0.020, true, {}, "subject ms"), true);
 #endif
 
 void OpenBeaconsWindow(benchmark::State& state)
