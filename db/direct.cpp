@@ -517,13 +517,4 @@ DirectQuery::StoredValue DirectQuery::storedValue(int column) const
     return v;
 }
 
-double DirectQuery::real(int column) const
-{
-#ifdef ARVEL_HAVE_SQLITE3
-    if (d->stmt)
-        return sqlite3_column_double(d->stmt, column);
-#endif
-    return d->fallback->value(column).toDouble();
-}
-
 }  // namespace arvel::db

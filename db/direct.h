@@ -78,11 +78,10 @@ public:
     std::optional<double> storedNumber(int column) const;
 
     // How the value is stored, so that a row's numbers can be checked where
-    // they are: an INTEGER read by integer(), a REAL by real(), without a
-    // QVariant each. Through QtSql: the kind of the QVariant it gives.
+    // they are: an INTEGER read by integer(), any number by storedValue(),
+    // without a QVariant each. Through QtSql: the kind of the QVariant it gives.
     enum class Stored { Null, Integer, Real, Text, Blob };
     Stored stored(int column) const;
-    double real(int column) const;  // the value as a double; 0 for Null
     // How the value is stored and, for a number, the number (`real` as a
     // double, `integer` too when stored as an INTEGER), in one look at the
     // column: a row of many numbers to check reads each once.

@@ -6,6 +6,7 @@
 #include "foundation/filewrite.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
+#include "nav/coords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,6 +73,16 @@ QByteArray SimulatorText(const QString& text)
 {
     const std::optional<QByteArray> cp1251 = EncodeCp1251(text);
     return cp1251 ? *cp1251 : text.toUtf8();
+}
+
+void SimulatorTextSink::storedText(QByteArrayView utf8)
+{
+    (*this)(nav::ControlCharsToBlanks(QString::fromUtf8(utf8)));
+}
+
+QByteArray SimulatorTextSink::bytes() const
+{
+    return isAscii ? QByteArray(ascii.data(), qsizetype(ascii.size())) : SimulatorText(text);
 }
 
 std::optional<nav::RouteReport> CheckedRouteForExport(

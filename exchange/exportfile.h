@@ -1,13 +1,20 @@
 #pragma once
 
+#include "nav/coords.h"
 #include "nav/routereport.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QObject;
 
@@ -44,6 +51,62 @@ std::optional<QString> FileInFolder(const QString& folder, const QString& fileNa
 // file of the program itself (OwnFileRefusal). On failure returns false and
 // sets `error` (may be null) to the reason in words.
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// A file's text for the simulator as it is made, thousands of small pieces
+// at a time: ASCII bytes while every piece is ASCII (the same bytes in
+// Windows-1251 and UTF-8), else, from the first other character on, a text
+// that SimulatorText encodes at the end. bytes() is SimulatorText of the
+// whole text.
+struct SimulatorTextSink
+{
+    std::string ascii;
+    QString text;
+    bool isAscii = true;
+
+    void operator()(QLatin1StringView piece)  // ASCII only
+    {
+        if (isAscii)
+            ascii.append(piece.data(), size_t(piece.size()));
+        else
+            text += piece;
+    }
+    void operator()(QByteArrayView piece) { (*this)(QLatin1StringView(piece)); }  // ASCII only
+    void operator()(char c) { (*this)(QLatin1StringView(&c, 1)); }             // ASCII only
+    void operator()(QStringView piece)
+    {
+        if (isAscii) {
+            if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+                for (const QChar c : piece)
+                    ascii.push_back(char(c.unicode()));
+                return;
+            }
+            text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+            ascii.clear();
+            isAscii = false;
+        }
+        text += piece;
+    }
+    void operator()(qint64 number)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        (*this)(QLatin1StringView(digits, end - digits));
+    }
+    // A stored text from SQLite's UTF-8 bytes with its control characters as
+    // blanks (nav::ControlCharsToBlanks): printable ASCII, nearly every
+    // text, goes straight in.
+    void stored(QByteArrayView utf8)
+    {
+        if (nav::IsPlainAscii(utf8))
+            (*this)(utf8);
+        else
+            storedText(utf8);
+    }
+    QByteArray bytes() const;
+
+private:
+    void storedText(QByteArrayView utf8);
+};
 
 // "Error of saving to file [path]" and, on a second line, the reason.
 QString SavingErrorText(const QString& path, const QString& reason);

@@ -7,7 +7,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -138,49 +137,6 @@ void AppendCoordinate(Sink& out, View stored, bool longitude)
     out(View(form.data(), form.size()));
 }
 
-// The plan's text as it is made: ASCII bytes as long as every piece is
-// ASCII (the same bytes in Windows-1251 and UTF-8), else from the first other
-// character on a text that SimulatorText encodes at the end.
-struct PlanText
-{
-    std::string ascii;  // appended a few bytes at a time, thousands of times
-    QString text;
-    bool isAscii = true;
-
-    void operator()(QLatin1StringView piece)  // ASCII only
-    {
-        if (isAscii)
-            ascii.append(piece.data(), size_t(piece.size()));
-        else
-            text += piece;
-    }
-    void operator()(QByteArrayView piece) { (*this)(QLatin1StringView(piece)); }  // ASCII only
-    void operator()(QStringView piece)
-    {
-        if (isAscii) {
-            if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-                for (const QChar c : piece)
-                    ascii.push_back(char(c.unicode()));
-                return;
-            }
-            text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
-            ascii.clear();
-            isAscii = false;
-        }
-        text += piece;
-    }
-    void operator()(qint64 number)
-    {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        (*this)(QLatin1StringView(digits, end - digits));
-    }
-    QByteArray bytes() const
-    {
-        return isAscii ? QByteArray(ascii.data(), qsizetype(ascii.size())) : SimulatorText(text);
-    }
-};
-
 // The same text as UTF-16, for the coordinate texts.
 struct TextSink
 {
@@ -307,7 +263,7 @@ const QLatin1StringView kComma(", ");
 
 // Everything before the waypoints. A stored text with a line break would end
 // its entry early and make the rest a line of its own.
-void WritePlanHead(const nav::RouteReport& route, PlanText& out)
+void WritePlanHead(const nav::RouteReport& route, SimulatorTextSink& out)
 {
     const qint64 feet = WholeFeet(double(route.fl.value_or(0)) * kFeetPerMetre);
     const auto one = [](const QString& text) { return nav::ControlCharsToBlanks(text); };
@@ -332,7 +288,7 @@ void WritePlanHead(const nav::RouteReport& route, PlanText& out)
     out(kLineEnd);
 }
 
-void WriteWaypointTail(const std::optional<double>& h, PlanText& out)
+void WriteWaypointTail(const std::optional<double>& h, SimulatorTextSink& out)
 {
     out(kComma);
     AppendElevation(out, h);
@@ -340,7 +296,7 @@ void WriteWaypointTail(const std::optional<double>& h, PlanText& out)
     out(kLineEnd);
 }
 
-void WriteWaypoint(qint64 k, const nav::RoutePointReport& p, PlanText& out)
+void WriteWaypoint(qint64 k, const nav::RoutePointReport& p, SimulatorTextSink& out)
 {
     out(QLatin1StringView("waypoint."));
     out(k);
@@ -357,16 +313,13 @@ void WriteWaypoint(qint64 k, const nav::RoutePointReport& p, PlanText& out)
 
 // The same line from the stored texts' UTF-8 bytes: plain ASCII, nearly
 // every text, goes straight in; any other text as WriteWaypoint writes it.
-void WriteWaypoint(qint64 k, const nav::RoutePointView& p, PlanText& out)
+void WriteWaypoint(qint64 k, const nav::RoutePointView& p, SimulatorTextSink& out)
 {
     const QByteArrayView id = p.id(), type = p.type();
     out(QLatin1StringView("waypoint."));
     out(k);
     out(QLatin1StringView("="));
-    if (nav::IsPlainAscii(id))
-        out(QLatin1StringView(id));
-    else
-        out(nav::ControlCharsToBlanks(QString::fromUtf8(id)));
+    out.stored(id);
     out(kComma);
     if (type.isEmpty())
         out(QLatin1StringView("I"));
@@ -390,7 +343,7 @@ void WriteWaypoint(qint64 k, const nav::RoutePointView& p, PlanText& out)
 
 QByteArray WriteFlightPlan(const nav::RouteReport& route)
 {
-    PlanText out;
+    SimulatorTextSink out;
     out.ascii.reserve(256 + route.points.size() * 72);
     WritePlanHead(route, out);
     qint64 k = 0;
@@ -402,7 +355,7 @@ QByteArray WriteFlightPlan(const nav::RouteReport& route)
 QByteArray ReadFlightPlanBytes(const QSqlDatabase& db, qint64 routeCode, std::optional<nav::RouteReport>& route,
                                qint64& points)
 {
-    PlanText out;
+    SimulatorTextSink out;
     qint64 k = 0;
     route = nav::ReadRoutePoints(
         db, routeCode,

@@ -1,6 +1,5 @@
 #include "exchange/navcomputer.h"
 
-#include "foundation/cp1251.h"
 #include "foundation/filepaths.h"
 #include "foundation/messages.h"
 #include "foundation/phrasebook.h"
@@ -12,10 +11,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace arvel::exchange {
 namespace {
@@ -35,89 +34,57 @@ qint64 Tenths(const std::optional<double>& v)
     return v ? nav::TenthsOf(*v) : 0;
 }
 
-void AppendWhole(QByteArray& out, qint64 value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
-}
-
 // Tenths as text with two decimals: 873 -> "87.30", -5 -> "-0.50", 0 -> "0.00".
-void AppendTwoDecimals(QByteArray& out, qint64 tenths)
+void AppendTwoDecimals(SimulatorTextSink& out, qint64 tenths)
 {
     const qint64 magnitude = tenths < 0 ? -tenths : tenths;
     if (tenths < 0)
-        out += '-';
-    AppendWhole(out, magnitude / 10);
-    out += '.';
-    out += char('0' + magnitude % 10);
-    out += '0';
+        out('-');
+    out(magnitude / 10);
+    out('.');
+    out(char('0' + magnitude % 10));
+    out('0');
 }
 
-// The route file written as the route's points come, in UTF-8 while it is
-// made: a leg's line is finished by the next point's ID, and the last
-// point, which starts no leg, is cut off at the end. Nearly every ID is
-// plain ASCII, the same bytes in either encoding; only when one is not is
-// the whole file turned into Windows-1251 at the end (its other bytes are
-// ASCII), when every ID has its bytes there.
+// The route file written as the route's points come: a point's line waits
+// for the next point's ID, so the last point, which starts no leg, writes
+// none.
 class NARouteFileWriter
 {
 public:
-    explicit NARouteFileWriter(qsizetype points) { m_out.reserve(points * 64); }
-
     void point(QByteArrayView id, const nav::RoutePointReport& p)
     {
         if (m_points++ > 0) {
-            appendId(id);
-            m_out += "\"\r\n";
+            m_out(QLatin1StringView(m_line.ascii));
+            m_out.stored(QByteArrayView(m_id));
+            m_out('-');
+            m_out.stored(id);
+            m_out(QLatin1StringView("\"\r\n"));
         }
-        m_lastLine = m_out.size();
+        m_id.assign(id.data(), size_t(id.size()));
+        m_line.ascii.clear();
         const qint64 channel = p.beacon && p.beacon->channel ? *p.beacon->channel : 0;
         const qint64 am = Tenths(p.am), dm = Tenths(p.dm);
-        AppendTwoDecimals(m_out, Tenths(p.ozmpuV));
-        m_out += ",0,0,0,";
-        AppendWhole(m_out, p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0);
-        m_out += ',';
-        AppendWhole(m_out, channel);
-        m_out += ",5,";
+        AppendTwoDecimals(m_line, Tenths(p.ozmpuV));
+        m_line(QLatin1StringView(",0,0,0,"));
+        m_line(p.s ? nav::TenthsOf(std::fabs(*p.s)) * 100 : 0);
+        m_line(',');
+        m_line(channel);
+        m_line(QLatin1StringView(",5,"));
         for (const qint64 v : {am, dm, Tenths(p.ipu), am, dm}) {
-            AppendWhole(m_out, v);
-            m_out += ',';
+            m_line(v);
+            m_line(',');
         }
-        m_out += '"';
-        appendId(id);
-        m_out += '-';
+        m_line('"');
     }
 
-    QByteArray bytes()
-    {
-        m_out.truncate(m_lastLine);
-        if (!m_plainAscii && m_cp1251) {
-            QByteArray cp1251;
-            AppendCp1251(cp1251, QString::fromUtf8(m_out));
-            return cp1251;
-        }
-        return m_out;
-    }
+    QByteArray bytes() const { return m_out.bytes(); }
 
 private:
-    void appendId(QByteArrayView id)
-    {
-        if (nav::IsPlainAscii(id)) {
-            m_out += id;
-            return;
-        }
-        m_plainAscii = false;
-        const QString shown = nav::ControlCharsToBlanks(QString::fromUtf8(id));
-        m_cp1251 = m_cp1251 && EncodeCp1251(shown).has_value();
-        m_out += shown.toUtf8();
-    }
-
-    QByteArray m_out;
-    qsizetype m_lastLine = 0;
+    SimulatorTextSink m_out;
+    SimulatorTextSink m_line;  // the last point's leg up to its IDs (numbers: ASCII)
+    std::string m_id;          // the last point's ID as stored
     qint64 m_points = 0;
-    bool m_plainAscii = true;
-    bool m_cp1251 = true;
 };
 
 }  // namespace
@@ -164,7 +131,7 @@ std::optional<QByteArray> NACellBytes(Aircraft aircraft, const nav::RouteReport&
 
 QByteArray NARouteFileBytes(const nav::RouteReport& route)
 {
-    NARouteFileWriter writer(qsizetype(route.points.size()));
+    NARouteFileWriter writer;
     for (const nav::RoutePointReport& p : route.points)
         writer.point(p.id.toUtf8(), p);
     return writer.bytes();
@@ -219,7 +186,7 @@ ExportResult ExportNA(const QSqlDatabase& db, qint64 routeCode, Aircraft aircraf
         // A line a leg, written as the route is read: no point is kept.
         route = CheckedRouteForExport(
             [&](qint64& points) {
-                NARouteFileWriter writer(0);
+                NARouteFileWriter writer;
                 const auto point = [&writer](const nav::RouteReport&, const nav::RoutePointView& p) {
                     writer.point(p.id(), p.values);
                 };
