@@ -107,8 +107,9 @@ struct BeaconFields
     }
 };
 
-// What a reader keeps of a beacon it checks: nothing (a flight plan writes
-// none of it), its numbers (the streaming exports), or everything.
+// What a reader keeps of a beacon it checks: nothing (the point's own beacon
+// in the exports), its numbers (the streaming exports' leg beacon), or
+// everything.
 enum class Keep { None, Numbers, All };
 
 // The beacon of `f` in the current row, checked; nullopt without one, or
@@ -253,28 +254,19 @@ struct PointRows : PointQuery, PointColumns
     }
 
     // Every stored number of the current row after its Number, beacons
-    // included, checked; into `p` when given, with what `legBeacon` and
+    // included, checked and put into `p`, with what `legBeacon` and
     // `ownBeacon` say of the two beacons. `point` names the row.
     template<typename Reader>
-    void readValues(const Reader& point, RoutePointReport* p, Keep legBeacon, Keep ownBeacon) const
+    void readValues(const Reader& point, RoutePointReport& p, Keep legBeacon, Keep ownBeacon) const
     {
         for (const PointValue& v : values) {
-            if (v.integer) {
-                const std::optional<qint64> i = point.integer(v.field);
-                if (p)
-                    p->*v.integer = i;
-            } else {
-                const std::optional<double> d = point.number(v.field);
-                if (p)
-                    p->*v.number = d;
-            }
+            if (v.integer)
+                p.*v.integer = point.integer(v.field);
+            else
+                p.*v.number = point.number(v.field);
         }
-        std::optional<ReportBeacon> leg = BeaconOf(q, this->legBeacon, p ? legBeacon : Keep::None);
-        std::optional<ReportBeacon> own = BeaconOf(q, this->ownBeacon, p ? ownBeacon : Keep::None);
-        if (p) {
-            p->beacon = std::move(leg);
-            p->ownBeacon = std::move(own);
-        }
+        p.beacon = BeaconOf(q, this->legBeacon, legBeacon);
+        p.ownBeacon = BeaconOf(q, this->ownBeacon, ownBeacon);
     }
 
     // A stored text's UTF-8 bytes: where SQLite holds them, else made in `buffer`.
@@ -338,8 +330,8 @@ std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeC
             p.freq = q.text(rows.freq);
         }
         p.fhms = q.integer(rows.fhms) != 0;
-        rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), &p,
-                        part == RoutePart::FlightPlan ? Keep::None : Keep::All, all ? Keep::All : Keep::None);
+        rows.readValues(RowReader(q, [&p] { return QStringLiteral("Route point %1 (%2)").arg(p.number).arg(p.id); }), p,
+                        Keep::All, all ? Keep::All : Keep::None);
         // Null pieces count as empty, as the old engine's concatenation did,
         // so a point without a beacon still yields its two blanks.
         if (all) {
@@ -373,7 +365,7 @@ std::optional<RouteReport> ReadRoutePoints(const QSqlDatabase& db, qint64 routeC
         values.punkt = q.integer(rows.punkt);
         values.fhms = q.integer(rows.fhms) != 0;
         const RowReader reader(q, [&] { return QStringLiteral("Route point %1 (%2)").arg(values.number).arg(q.text(rows.id)); });
-        rows.readValues(reader, &values, Keep::Numbers, Keep::None);
+        rows.readValues(reader, values, Keep::Numbers, Keep::None);
         point(*r, view);
         ++*count;
     }

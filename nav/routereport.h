@@ -105,15 +105,11 @@ inline constexpr double kMaxReportNumber = 1e9;
 // codes and channels) that is not one; an FL whose feet would not fit the
 // flight plan's 32-bit cruising_altitude.
 //
-// RoutePart::FlightPlan checks every value the same way but keeps only the
-// texts a flight plan writes: the route's airports, entries and FL, and each
-// point's ID, Type, LAT, LON and its numbers (Name, Freq and beacons empty).
-//
 // RoutePart::NavComputer checks every value the same way and keeps what the
 // navigation computer's files take: the route's row, each point's ID, its
 // numbers and its leg's beacon (Type, LAT, LON, Name, Freq and the point's
 // own beacon empty).
-enum class RoutePart { All, FlightPlan, NavComputer };
+enum class RoutePart { All, NavComputer };
 std::optional<RouteReport> ReadRouteReport(const QSqlDatabase& db, qint64 routeCode, RoutePart part = RoutePart::All);
 
 // A route point as the streaming exports write it, valid only during the
