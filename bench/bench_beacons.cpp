@@ -5,9 +5,9 @@
 // one transaction), and the beacons window opened until painted against the
 // bare SELECT of its list through SQLite's C API.
 //
-// Targets (CPU time): the search's median under 20 ms and within 1.3 times
-// its limit, timed pair by pair; the window within 1.3 times the SELECT of its list from 100,000
-// beacons on.
+// Targets (CPU time, each pair of subject and limit timed together): the
+// search's median under 20 ms and within 1.3 times its limit; the window
+// within 1.3 times the SELECT of its list from 100,000 beacons on.
 
 #include "bench/benchsupport.h"
 #include "db/database.h"
@@ -139,6 +139,34 @@ const bool kSearchCompared = (bench::ComparePaired("SearchAgainstLimit", "the be
                                bench::WithinTime("SearchAgainstLimit", 0.020, true, {}, "subject ms"), true);
 #endif
 
+#ifdef ARVEL_BENCH_SQLITE
+// Every row of the list read once as SQLite holds it: texts as their UTF-8
+// bytes, numbers as numbers. True when it gave every beacon.
+bool BareSelectOfTheList(sqlite3* sqlite, const QByteArray& sql)
+{
+    ClearUpperVectorState();  // the state the row set reads in
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
+    qint64 sum = 0;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                sum += sqlite3_column_bytes(st, c);
+            } else {
+                sum += qint64(sqlite3_column_double(st, c));
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    return rows == kBeacons;
+}
+
+// The beacons window shown until painted against the bare SELECT of its
+// list, pair by pair; the window is closed after each opening, untimed.
 void OpenBeaconsWindow(benchmark::State& state)
 {
     if (!Data().ok)
@@ -146,53 +174,27 @@ void OpenBeaconsWindow(benchmark::State& state)
     BeaconTable table;
     TF_Beacon editor(table);
     TF_RSBN window(table, editor);
-    for (auto _ : state) {
-        window.show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(window.QRSBN().rowCount());
-        state.PauseTiming();
-        window.close();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(kBeacons);
-}
-BENCHMARK(OpenBeaconsWindow)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
-#ifdef ARVEL_BENCH_SQLITE
-// Every row of the list read as SQLite holds it: texts as their UTF-8 bytes,
-// numbers as numbers.
-void BareSelectOfTheList(benchmark::State& state)
-{
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
     sqlite3* sqlite = db::SqliteHandle(db::Connection());
     const QByteArray sql = BeaconsListSql().toUtf8();
-    for (auto _ : state) {
-        ClearUpperVectorState();  // the state the row set reads in
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    sum += sqlite3_column_bytes(st, c);
-                } else {
-                    sum += qint64(sqlite3_column_double(st, c));
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-    }
+    const auto open = [&] {
+        window.show();
+        QApplication::processEvents();
+        return window.QRSBN().rowCount() == kBeacons;
+    };
+    const auto close = [&] {
+        window.close();
+        QApplication::processEvents();
+    };
+    if (!bench::RunPairs(state, open, [&] { return BareSelectOfTheList(sqlite, sql); }, close))
+        return state.SkipWithError("the list is not every beacon");
+    state.counters["rows"] = double(kBeacons);
 }
-BENCHMARK(BareSelectOfTheList)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(OpenBeaconsWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The fixed cost of showing and painting the window weighs on a short list:
 // the goal is for lists of world size.
-const bool kListCompared =
-    (bench::CompareTo("OpenBeaconsWindow", "BareSelectOfTheList", 1.3, kBeacons >= 100000, "at 100000 beacons and more"),
-     true);
+const bool kListCompared = (bench::ComparePaired("OpenBeaconsWindow", "the beacons window opened", "the bare SELECT",
+                                                 1.3, kBeacons >= 100000, "at 100000 beacons and more"),
+                            true);
 #endif
 
 }  // namespace

@@ -79,54 +79,62 @@ Templates& Data()
     return t;
 }
 
-// A fresh copy of `from` as the program folder's database before each
-// iteration, outside the timing.
-template <typename Run>
-void EachOnFreshCopy(benchmark::State& state, const QString& from, Run run)
+// A program folder whose database is made a fresh copy of a template,
+// outside the timing.
+struct Folder
 {
-    if (!Data().ok) {
-        state.SkipWithError("cannot make the databases");
-        return;
-    }
     QTemporaryDir dir;
-    const QString file = dir.filePath(db::kDatabaseFileName);
-    for (auto _ : state) {
-        state.PauseTiming();
+    QString file = dir.filePath(db::kDatabaseFileName);
+
+    bool freshCopyOf(const QString& from)
+    {
         QFile::remove(file);
         QFile::remove(dir.filePath(db::kCompactFileName));
-        const bool copied = QFile::copy(from, file);
+        return QFile::copy(from, file);
+    }
+};
+
+void Compact(benchmark::State& state, const QString& from, db::CompactResult expected)
+{
+    if (!Data().ok)
+        return state.SkipWithError("cannot make the databases");
+    Folder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool copied = folder.freshCopyOf(from);
         state.ResumeTiming();
-        if (!copied || !run(dir.path(), file)) {
-            state.SkipWithError("unexpected result");
-            return;
-        }
+        if (!copied || db::CompactDatabaseFile(folder.dir.path()) != expected)
+            return state.SkipWithError("unexpected result");
     }
     state.counters["MB"] = double(QFile(from).size()) / 1e6;
 }
 
-void Compact(benchmark::State& state, const QString& from, db::CompactResult expected)
-{
-    EachOnFreshCopy(state, from, [&](const QString& folder, const QString&) {
-        return db::CompactDatabaseFile(folder) == expected;
-    });
-}
-
 // The limit: what SQLite itself needs to copy the file compactly.
-void VacuumIntoAlone(benchmark::State& state)
+bool VacuumIntoAlone(const Folder& folder)
 {
-    EachOnFreshCopy(state, Data().half, [](const QString& folder, const QString& file) {
-        sqlite3* handle = nullptr;
-        bool ok = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-        const QByteArray sql = "VACUUM INTO '" + (folder + '/' + db::kCompactFileName).toUtf8() + "'";
-        ok = ok && sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(handle);
-        return ok;
-    });
+    sqlite3* handle = nullptr;
+    bool ok = sqlite3_open_v2(folder.file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const QByteArray sql = "VACUUM INTO '" + folder.dir.filePath(db::kCompactFileName).toUtf8() + "'";
+    ok = ok && sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(handle);
+    return ok;
 }
 
+// Half the file free: the compaction against VACUUM INTO alone, pair by
+// pair, each on a fresh copy.
 void CompactHalfFree(benchmark::State& state)
 {
-    Compact(state, Data().half, db::CompactResult::Compacted);
+    if (!Data().ok)
+        return state.SkipWithError("cannot make the databases");
+    Folder folder;
+    bool copied = folder.freshCopyOf(Data().half);
+    const auto again = [&] { copied = folder.freshCopyOf(Data().half); };
+    const auto compact = [&] {
+        return copied && db::CompactDatabaseFile(folder.dir.path()) == db::CompactResult::Compacted;
+    };
+    if (!bench::RunPairs(state, compact, [&] { return copied && VacuumIntoAlone(folder); }, again, again))
+        return state.SkipWithError("unexpected result");
+    state.counters["MB"] = double(QFile(Data().half).size()) / 1e6;
 }
 
 void CompactTenthFree(benchmark::State& state)
@@ -141,14 +149,13 @@ void CompactWithoutFreePages(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(VacuumIntoAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(CompactHalfFree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CompactHalfFree)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CompactTenthFree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(CompactWithoutFreePages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
     // The start waits for a compaction at most 1.3 times SQLite's own copy.
-    bench::CompareTo("CompactHalfFree", "VacuumIntoAlone", 1.3);
+    bench::ComparePaired("CompactHalfFree", "the compaction", "VACUUM INTO alone", 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

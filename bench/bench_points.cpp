@@ -1,7 +1,7 @@
 // The lists of points over a navigation database of world size: the points
 // window from the menu until its grid is painted, the point picker likewise,
 // each against the bare SELECT of the same rows through SQLite's C API (the
-// baseline); the title-click sorts; keystrokes of the incremental searches
+// baseline), pair by pair (bench::RunPairs); the title-click sorts; keystrokes of the incremental searches
 // until the grid shows the row; the refresh after a save; and how much memory
 // the open list adds, against the size of the rows' text.
 //
@@ -198,21 +198,6 @@ struct PointPicker
     }
 };
 
-template <class W>
-void OpenAndClose(benchmark::State& state)
-{
-    if (!Data().ok)
-        return state.SkipWithError("cannot build the database");
-    W w;
-    for (auto _ : state) {
-        w.open();
-        state.PauseTiming();
-        w.close();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(kPunkts);
-}
-
 #ifdef ARVEL_BENCH_SQLITE
 // Every value of the current row as SQLite holds it: texts as their UTF-8
 // bytes, numbers as numbers; what any reader of the rows cannot do without.
@@ -237,25 +222,34 @@ int ReadRow(sqlite3_stmt* st)
     return 1;
 }
 
-// The baseline: the statement run through SQLite's C API, every row read.
-void BareSelect(benchmark::State& state, const QString& statement)
+// The baseline: the statement run once through SQLite's C API, every row
+// read. True when it gave every point.
+bool BareSelect(const QByteArray& sql)
+{
+    // In the clean state the row set reads in (foundation/vectorstate.h), not
+    // slowed by what the benchmark library or Qt left behind.
+    ClearUpperVectorState();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(Handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    qint64 rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows += ReadRow(st);
+    sqlite3_finalize(st);
+    return rows == kPunkts;
+}
+
+// A window opened (until painted) against the bare SELECT of its rows, pair
+// by pair; the window is closed after each opening, untimed.
+template <class W>
+void OpenAgainstSelect(benchmark::State& state, const QString& statement)
 {
     if (!Data().ok)
         return state.SkipWithError("cannot build the database");
-    sqlite3* sqlite = Handle();
+    W w;
     const QByteArray sql = statement.toUtf8();
-    for (auto _ : state) {
-        // In the clean state the row set reads in (foundation/vectorstate.h),
-        // not slowed by what the benchmark library or Qt left behind.
-        ClearUpperVectorState();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
-        qint64 rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            rows += ReadRow(st);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(rows);
-    }
+    if (!bench::RunPairs(state, [&] { w.open(); return true; }, [&] { return BareSelect(sql); }, [&] { w.close(); }))
+        return state.SkipWithError("the SELECT did not give every point");
+    state.counters["rows"] = double(kPunkts);
 }
 #endif
 
@@ -386,16 +380,21 @@ void TitleSort(benchmark::State& state, int column)
 }
 
 // What a save in the point editor costs afterwards: the list read again and
-// positioned on the saved point.
+// positioned on the saved point, against opening the window (a second one,
+// closed after each opening, untimed), pair by pair.
 void RefreshOnPoint(benchmark::State& state)
 {
     WithWindowOpen<PointsWindow>(state, [&](PointsWindow& w) {
         w.points.rows().last();
         const qint64 code = w.points.currentCode();
-        for (auto _ : state) {
+        PointsWindow opened;
+        const auto refresh = [&] {
             w.points.refreshOn(code);
             QApplication::processEvents();
-        }
+            return w.points.currentCode() == code;
+        };
+        if (!bench::RunPairs(state, refresh, [&] { opened.open(); return true; }, {}, [&] { opened.close(); }))
+            state.SkipWithError("the refresh lost the saved point");
     });
 }
 
@@ -446,19 +445,16 @@ const bool kRegistered = [] {
     const std::string size = "/" + std::to_string(kPunkts);
     // First, while the process holds nothing else of size.
     benchmark::RegisterBenchmark(("PeakMemoryOfPointsWindow" + size).c_str(), PeakMemoryOfPointsWindow)->Iterations(1)->Unit(ms);
-    benchmark::RegisterBenchmark(("OpenPointsWindow" + size).c_str(), OpenAndClose<PointsWindow>)
-        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(("OpenPointPicker" + size).c_str(), OpenAndClose<PointPicker>)
-        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
 #ifdef ARVEL_BENCH_SQLITE
-    benchmark::RegisterBenchmark(("SelectOfThePointsList" + size).c_str(),
-                                 [](benchmark::State& s) { BareSelect(s, PointsList::Sql()); })
-        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(("SelectOfThePickerList" + size).c_str(),
-                                 [](benchmark::State& s) { BareSelect(s, TF_PPMSel().QP().sql()); })
-        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
-    bench::CompareTo("OpenPointsWindow" + size, "SelectOfThePointsList" + size, 1.3);
-    bench::CompareTo("OpenPointPicker" + size, "SelectOfThePickerList" + size, 1.3);
+    // Twenty pairs: each side is a tenth of a second and more.
+    benchmark::RegisterBenchmark(("OpenPointsWindow" + size).c_str(),
+                                 [](benchmark::State& s) { OpenAgainstSelect<PointsWindow>(s, PointsList::Sql()); })
+        ->Unit(ms)->Iterations(20);
+    benchmark::RegisterBenchmark(("OpenPointPicker" + size).c_str(), [](benchmark::State& s) {
+        OpenAgainstSelect<PointPicker>(s, TF_PPMSel().QP().sql());
+    })->Unit(ms)->Iterations(20);
+    bench::ComparePaired("OpenPointsWindow" + size, "the points window opened", "the bare SELECT", 1.3);
+    bench::ComparePaired("OpenPointPicker" + size, "the point picker opened", "the bare SELECT", 1.3);
 #endif
     const std::string at = "at 1000000 points";
     for (const auto& [name, column] :
@@ -478,10 +474,9 @@ const bool kRegistered = [] {
         bench::WithinTime(name + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
     benchmark::RegisterBenchmark(("FindIdInPointsWindow" + size).c_str(), FindIdInPointsWindow)->Unit(ms);
     bench::WithinTime("FindIdInPointsWindow" + size, 0.016, kWorldSize, at, "slowest_cpu_ms");
-    benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)
-        ->Unit(ms)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("RefreshOnPoint" + size).c_str(), RefreshOnPoint)->Unit(ms)->Iterations(10);
     // Reading the list again after a save costs no more than opening it.
-    bench::CompareTo("RefreshOnPoint" + size, "OpenPointsWindow" + size, 1.3, kWorldSize, at);
+    bench::ComparePaired("RefreshOnPoint" + size, "the list read again", "the window opened", 1.3, kWorldSize, at);
     return true;
 }();
 
@@ -500,17 +495,8 @@ int RunOnce(int argc, char** argv, const QByteArray& what)
         return w.points.rowCount() == kPunkts ? 0 : 1;
     }
 #ifdef ARVEL_BENCH_SQLITE
-    if (what == "select") {
-        ClearUpperVectorState();
-        const QByteArray sql = PointsList::Sql().toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(Handle(), sql.constData(), int(sql.size()), &st, nullptr);
-        qint64 rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            rows += ReadRow(st);
-        sqlite3_finalize(st);
-        return rows == kPunkts ? 0 : 1;
-    }
+    if (what == "select")
+        return BareSelect(PointsList::Sql().toUtf8()) ? 0 : 1;
 #endif
     return 2;
 }

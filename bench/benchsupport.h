@@ -178,12 +178,14 @@ struct PairedRatio
     std::string subject;
     std::string baseline;
     double goal;
+    bool applies;      // false: a goal stated for another size, printed without a verdict
+    std::string size;  // what the goal is stated for, when not every size
 };
 
 inline void ComparePaired(const std::string& benchmark, const std::string& subject, const std::string& baseline,
-                          double goal)
+                          double goal, bool applies = true, const std::string& size = {})
 {
-    Registered<PairedRatio>().push_back({benchmark, subject, baseline, goal});
+    Registered<PairedRatio>().push_back({benchmark, subject, baseline, goal, applies, size});
 }
 
 inline double Median(std::vector<double> values)
@@ -197,9 +199,12 @@ inline double Median(std::vector<double> values)
 
 // The pairs of a ComparePaired benchmark, one an iteration; its counters are
 // the median "ratio" and the median times ("subject ms", "baseline ms").
-// False as soon as either fails.
+// False as soon as either fails. `afterSubject` and `afterBaseline`, when
+// given, run after each side untimed: what puts things back for the next
+// pair (a window closed) is not part of what is compared.
 inline bool RunPairs(benchmark::State& state, const std::function<bool()>& subject,
-                     const std::function<bool()>& baseline)
+                     const std::function<bool()>& baseline, const std::function<void()>& afterSubject = {},
+                     const std::function<void()>& afterBaseline = {})
 {
     std::vector<double> subjectMs, baselineMs, ratios;
     bool subjectFirst = true;
@@ -210,6 +215,11 @@ inline bool RunPairs(benchmark::State& state, const std::function<bool()>& subje
             if (!(runSubject ? subject() : baseline()))
                 return false;
             times[runSubject ? 0 : 1] = ProcessCpuMs() - start;
+            if (const auto& after = runSubject ? afterSubject : afterBaseline) {
+                state.PauseTiming();
+                after();
+                state.ResumeTiming();
+            }
         }
         subjectFirst = !subjectFirst;
         subjectMs.push_back(times[0]);
@@ -318,9 +328,10 @@ public:
             if (c == counters.end() || !c->second.count("ratio") || c->second.at("ratio") <= 0)
                 continue;
             const double ratio = c->second.at("ratio");
-            std::printf("ratio (CPU, pair by pair) %s: %s / %s = %.2f (%.2f ms / %.2f ms) (goal <= %.2f) %s\n",
+            std::printf("ratio (CPU, pair by pair) %s: %s / %s = %.2f (%.2f ms / %.2f ms) (goal <= %.2f%s%s) %s\n",
                         p.benchmark.c_str(), p.subject.c_str(), p.baseline.c_str(), ratio,
-                        c->second.at("subject ms"), c->second.at("baseline ms"), p.goal, verdict(true, ratio <= p.goal));
+                        c->second.at("subject ms"), c->second.at("baseline ms"), p.goal, p.size.empty() ? "" : " ",
+                        p.size.c_str(), verdict(p.applies, ratio <= p.goal));
         }
         for (const FigureRatio& f : Registered<FigureRatio>()) {
             if (f.reference <= 0)
