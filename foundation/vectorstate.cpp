@@ -4,14 +4,30 @@
 // AVX instruction, so it runs only where the processor (and the system) has
 // AVX; elsewhere there are no upper halves to clear.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ARVEL_ZERO_UPPER_TARGET __attribute__((target("avx")))
 #define ARVEL_HAS_ZERO_UPPER
 
 namespace {
+__attribute__((target("xsave"))) unsigned long long EnabledStateComponents()
+{
+    return _xgetbv(0);
+}
+
+// One cpuid, not __builtin_cpu_supports: that links in libgcc's start-up
+// probe of every feature, a few dozen cpuid instructions before main(),
+// and in a virtual machine each one is a trip to the hypervisor (a fifth
+// of a millisecond in all, for every run of the command-line tool).
 bool HasAvx()
 {
-    return __builtin_cpu_supports("avx");
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    const bool osUsesXsave = (c & bit_OSXSAVE) != 0;
+    const bool avx = (c & bit_AVX) != 0;
+    // The system must save the AVX registers too (XCR0 bits 1 and 2).
+    return osUsesXsave && avx && (EnabledStateComponents() & 6) == 6;
 }
 }  // namespace
 
