@@ -6,7 +6,9 @@
 // and as an XML flight plan, and the XML reader on 2,000 and 10,000 waypoints.
 //
 // Targets (CPU time): an import under 100 ms, so the hourglass barely shows;
-// the XML plan's import within 1.3 times the FS2004 plan's of the same route;
+// the XML plan's import within 1.3 times the FS2004 plan's of the same route,
+// pair by pair (run one after the other, their ratio read 1.51 in one run
+// and 1.07 pair by pair on the same build);
 // the XML reader's time growing with the waypoints, no faster; the *.pln
 // export of 2,000 and 20,000 points within 1.3 times its limit.
 
@@ -200,37 +202,22 @@ void BM_ImportFlightPlan(benchmark::State& state)
 }
 BENCHMARK(BM_ImportFlightPlan)->Unit(benchmark::kMillisecond);
 
-// The same route as an FS2004 plan and as an XML plan: one reader each, the
-// same matching and storing.
-void ImportLongPlan(benchmark::State& state, bool xml)
+// The same route as an XML plan and as an FS2004 plan, pair by pair: one
+// reader each, the same matching and storing.
+void BM_ImportXmlPlanAgainstFs9(benchmark::State& state)
 {
     Fixture& f = Shared();
-    if (!f.ok) {
-        state.SkipWithError("no database");
-        return;
-    }
-    for (auto _ : state) {
-        const std::optional<exchange::ImportedRoute> r = xml
-            ? exchange::ImportPlanFile(db::Connection(), f.longXml, nav::MagDecTablePath(f.fsPath))
-            : exchange::ImportPlanFile(db::Connection(), f.longFs9, nav::MagDecTablePath(f.fsPath));
-        if (!r || r->newPoints != 0) {
-            state.SkipWithError("import failed or stored new points");
-            return;
-        }
-    }
+    if (!f.ok)
+        return state.SkipWithError("no database");
+    const QString magDec = nav::MagDecTablePath(f.fsPath);
+    const auto import = [&](const QString& file) {
+        const std::optional<exchange::ImportedRoute> r = exchange::ImportPlanFile(db::Connection(), file, magDec);
+        return r && r->newPoints == 0;
+    };
+    if (!bench::RunPairs(state, [&] { return import(f.longXml); }, [&] { return import(f.longFs9); }))
+        state.SkipWithError("import failed or stored new points");
 }
-
-void BM_ImportFs9Plan2000(benchmark::State& state)
-{
-    ImportLongPlan(state, false);
-}
-BENCHMARK(BM_ImportFs9Plan2000)->Unit(benchmark::kMillisecond);
-
-void BM_ImportXmlPlan2000(benchmark::State& state)
-{
-    ImportLongPlan(state, true);
-}
-BENCHMARK(BM_ImportXmlPlan2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXmlPlanAgainstFs9)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_ReadXmlPlan(benchmark::State& state)
 {
@@ -301,7 +288,7 @@ BENCHMARK(ExportPlnAgainstLimit)->Arg(20000)->Iterations(40)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    bench::CompareTo("BM_ImportXmlPlan2000", "BM_ImportFs9Plan2000", 1.3);
+    bench::ComparePaired("BM_ImportXmlPlanAgainstFs9", "the XML plan's import", "the FS2004 plan's", 1.3);
     for (const char* size : {"2000", "20000"})
         bench::ComparePaired(std::string("ExportPlnAgainstLimit/") + size, "export-pln", "its limit", 1.3);
     return bench::RunBenchmarks<QCoreApplication>(argc, argv);
