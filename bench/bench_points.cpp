@@ -1,9 +1,10 @@
 // The lists of points over a navigation database of world size: the points
 // window from the menu until its grid is painted, the point picker likewise,
 // each against the bare SELECT of the same rows through SQLite's C API (the
-// baseline), pair by pair (bench::RunPairs); the title-click sorts; keystrokes of the incremental searches
-// until the grid shows the row; the refresh after a save; and how much memory
-// the open list adds, against the size of the rows' text.
+// baseline), pair by pair (bench::RunPairs); the title-click sorts;
+// keystrokes of the incremental searches until the grid shows the row; the
+// refresh after a save, against an opening; and how much memory the open
+// list adds, against the size of the rows' text.
 //
 // Size: ARVEL_BENCH_POINTS points (default 100,000; the goals are stated for
 // 100,000 and 1,000,000). ARVEL_BENCH_POINTS_FILE names a database file to
