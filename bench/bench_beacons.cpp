@@ -13,7 +13,6 @@
 #include "db/database.h"
 #include "db/direct.h"
 #include "db/sql.h"
-#include "foundation/vectorstate.h"
 #include "nav/beaconsearch.h"
 #include "nav/coords.h"
 #include "reference/beaconsdata.h"
@@ -140,31 +139,6 @@ const bool kSearchCompared = (bench::ComparePaired("SearchAgainstLimit", "the be
 #endif
 
 #ifdef ARVEL_BENCH_SQLITE
-// Every row of the list read once as SQLite holds it: texts as their UTF-8
-// bytes, numbers as numbers. True when it gave every beacon.
-bool BareSelectOfTheList(sqlite3* sqlite, const QByteArray& sql)
-{
-    ClearUpperVectorState();  // the state the row set reads in
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(sqlite, sql.constData(), int(sql.size()), &st, nullptr);
-    qint64 sum = 0;
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                sum += sqlite3_column_bytes(st, c);
-            } else {
-                sum += qint64(sqlite3_column_double(st, c));
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    return rows == kBeacons;
-}
-
 // The beacons window shown until painted against the bare SELECT of its
 // list, pair by pair; the window is closed after each opening, untimed.
 void OpenBeaconsWindow(benchmark::State& state)
@@ -185,7 +159,7 @@ void OpenBeaconsWindow(benchmark::State& state)
         window.close();
         QApplication::processEvents();
     };
-    if (!bench::RunPairs(state, open, [&] { return BareSelectOfTheList(sqlite, sql); }, close))
+    if (!bench::RunPairs(state, open, [&] { return bench::BareSelect(sqlite, sql) == kBeacons; }, close))
         return state.SkipWithError("the list is not every beacon");
     state.counters["rows"] = double(kBeacons);
 }

@@ -23,7 +23,6 @@
 #include "db/database.h"
 #include "db/direct.h"
 #include "db/sql.h"
-#include "foundation/vectorstate.h"
 #include "app/widgets/pointsdata.h"
 #include "reference/tf_ppm.h"
 #include "reference/tf_punkts.h"
@@ -200,45 +199,6 @@ struct PointPicker
 };
 
 #ifdef ARVEL_BENCH_SQLITE
-// Every value of the current row as SQLite holds it: texts as their UTF-8
-// bytes, numbers as numbers; what any reader of the rows cannot do without.
-// Returns 1.
-int ReadRow(sqlite3_stmt* st)
-{
-    qint64 sum = 0;
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_TEXT:
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            sum += sqlite3_column_bytes(st, c);
-            break;
-        case SQLITE_FLOAT:
-            sum += qint64(sqlite3_column_double(st, c));
-            break;
-        default:
-            sum += sqlite3_column_int64(st, c);
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    return 1;
-}
-
-// The baseline: the statement run once through SQLite's C API, every row
-// read. True when it gave every point.
-bool BareSelect(const QByteArray& sql)
-{
-    // In the clean state the row set reads in (foundation/vectorstate.h), not
-    // slowed by what the benchmark library or Qt left behind.
-    ClearUpperVectorState();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(Handle(), sql.constData(), int(sql.size()), &st, nullptr);
-    qint64 rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        rows += ReadRow(st);
-    sqlite3_finalize(st);
-    return rows == kPunkts;
-}
-
 // A window opened (until painted) against the bare SELECT of its rows, pair
 // by pair; the window is closed after each opening, untimed.
 template <class W>
@@ -248,7 +208,9 @@ void OpenAgainstSelect(benchmark::State& state, const QString& statement)
         return state.SkipWithError("cannot build the database");
     W w;
     const QByteArray sql = statement.toUtf8();
-    if (!bench::RunPairs(state, [&] { w.open(); return true; }, [&] { return BareSelect(sql); }, [&] { w.close(); }))
+    const auto open = [&] { w.open(); return true; };
+    const auto select = [&] { return bench::BareSelect(Handle(), sql) == kPunkts; };
+    if (!bench::RunPairs(state, open, select, [&] { w.close(); }))
         return state.SkipWithError("the SELECT did not give every point");
     state.counters["rows"] = double(kPunkts);
 }
@@ -497,7 +459,7 @@ int RunOnce(int argc, char** argv, const QByteArray& what)
     }
 #ifdef ARVEL_BENCH_SQLITE
     if (what == "select")
-        return BareSelect(PointsList::Sql().toUtf8()) ? 0 : 1;
+        return bench::BareSelect(Handle(), PointsList::Sql().toUtf8()) == kPunkts ? 0 : 1;
 #endif
     return 2;
 }

@@ -6,11 +6,16 @@
 #include "db/database.h"
 #include "db/sql.h"
 #include "foundation/messages.h"
+#include "foundation/vectorstate.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
+
+#ifdef ARVEL_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +163,41 @@ inline double ResidentMiB()
 {
     return std::max<qint64>(StatusKb("VmRSS"), 0) / 1024.0;
 }
+
+#ifdef ARVEL_BENCH_SQLITE
+// The limit of a window opening its list: `sql` run once through SQLite's C
+// API, every value of every row read as SQLite holds it (texts as their
+// UTF-8 bytes, numbers as numbers), which no reader of the rows can do
+// without. It starts in the clean vector state the row set reads in
+// (foundation/vectorstate.h), not slowed by what the benchmark library or
+// Qt left behind. The number of rows read.
+inline qint64 BareSelect(sqlite3* db, const QByteArray& sql)
+{
+    ClearUpperVectorState();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    qint64 rows = 0, sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                sum += sqlite3_column_bytes(st, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += qint64(sqlite3_column_double(st, c));
+                break;
+            default:
+                sum += sqlite3_column_int64(st, c);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+#endif
 
 // The CPU time the whole process has used so far, in milliseconds: for a
 // figure measured inside a benchmark's iteration (one keystroke of several).
